@@ -1,0 +1,41 @@
+# Everything a fresh Debian 12 machine needs: `make run` and `make test` install, configure and build first.
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+TESTTREE := build/test
+FUZZTREE := build/fuzz
+BENCHTREE := build/bench
+
+.PHONY: all deps release run test bench fuzz clean
+
+all: release
+
+deps:
+	scripts/install-deps
+
+release: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: release
+	$(RELEASE)/src/ui/velbrook
+
+test: deps
+	cmake -S . -B $(TESTTREE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELBROOK_SANITIZE=ON
+	cmake --build $(TESTTREE) -j $(JOBS)
+	ctest --test-dir $(TESTTREE) --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCHTREE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF -DVELBROOK_BUILD_BENCH=ON
+	cmake --build $(BENCHTREE) -j $(JOBS)
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZTREE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBROOK_BUILD_TESTS=OFF \
+	    -DVELBROOK_BUILD_UI=OFF -DVELBROOK_BUILD_FUZZ=ON
+	cmake --build $(FUZZTREE) -j $(JOBS)
+	mkdir -p fuzz/artifacts
+	$(FUZZTREE)/fuzz/strfile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	    -artifact_prefix=fuzz/artifacts/ fuzz/corpus
+
+clean:
+	rm -rf build

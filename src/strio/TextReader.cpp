@@ -1,0 +1,120 @@
+#include "TextReader.h"
+
+#include "EInOutError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#ifdef _WIN32
+#include <io.h>
+#endif
+
+namespace strio {
+
+namespace {
+
+constexpr size_t kBufferSize = 256 * 1024;
+constexpr char kEndOfFile = 0x1A;
+
+void AppendWithoutCr(std::string& line, const char* from, const char* to) {
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', to - from));
+    if (!cr) {
+        line.append(from, to);
+        return;
+    }
+    line.append(from, cr);
+    for (const char* p = cr + 1; p < to; ++p)
+        if (*p != '\r')
+            line += *p;
+}
+
+// The first LF or 0x1A in [from, to), or nullptr.
+const char* FindBreak(const char* from, const char* to) {
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', to - from));
+    const char* eof = static_cast<const char*>(std::memchr(from, kEndOfFile, (lf ? lf : to) - from));
+    return eof ? eof : lf;
+}
+
+} // namespace
+
+TextReader::TextReader(std::string_view bytes) : cur_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+TextReader::TextReader(const std::string& path) : path_(path) {
+#ifdef _WIN32
+    fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    do
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+#endif
+    if (fd_ < 0)
+        ThrowIoErrorFromErrno(errno, path);
+    buffer_.reset(new char[kBufferSize]);
+    cur_ = end_ = buffer_.get();
+}
+
+TextReader::~TextReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool TextReader::Fill() {
+    if (cur_ < end_)
+        return true;
+    if (fd_ < 0)
+        return false;
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+        if (n > 0) {
+            cur_ = buffer_.get();
+            end_ = cur_ + n;
+            return true;
+        }
+        if (n == 0)
+            return false;
+        if (errno != EINTR)
+            ThrowIoErrorFromErrno(errno, path_);
+    }
+}
+
+bool TextReader::Eof() { return !Fill() || *cur_ == kEndOfFile; }
+
+void TextReader::ReadLine(std::string& line) {
+    line.clear();
+    while (Fill()) {
+        const char* brk = FindBreak(cur_, end_);
+        if (!brk) {
+            AppendWithoutCr(line, cur_, end_);
+            cur_ = end_;
+            continue;
+        }
+        AppendWithoutCr(line, cur_, brk);
+        cur_ = brk + 1;
+        if (*brk == '\n')
+            ++lineNumber_;
+        else
+            SkipRestOfLine();
+        return;
+    }
+}
+
+void TextReader::SkipRestOfLine() {
+    while (Fill()) {
+        const char* brk = FindBreak(cur_, end_);
+        if (!brk) {
+            cur_ = end_;
+            continue;
+        }
+        if (*brk == '\n') {
+            cur_ = brk + 1;
+            ++lineNumber_;
+        } else {
+            cur_ = brk; // a further 0x1A stays for the next test
+        }
+        return;
+    }
+}
+
+} // namespace strio

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace strio {
+
+// Reads the lines of a text file, or of bytes in memory, in one sequential pass through a small buffer.
+//   LF and CR LF end a line; a CR not followed by LF is dropped.
+//   0x1A ends the line before it; the rest of that physical line is passed over, up to and including its line
+//   break, stopping early before a further 0x1A and at the end of the data.
+//   The end of the data ends the last line; reading past the end gives an empty line.
+// Eof() is true when no byte is left or when the next byte is 0x1A.
+class TextReader {
+public:
+    // Reads from memory; the bytes must outlive the reader.
+    explicit TextReader(std::string_view bytes);
+    // Opens a file for reading; throws EInOutError when it cannot be opened.
+    explicit TextReader(const std::string& path);
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Throws EInOutError when the file cannot be read.
+    bool Eof();
+    void ReadLine(std::string& line);
+
+    // 1-based number of the physical line that the next ReadLine starts on.
+    long long LineNumber() const noexcept { return lineNumber_; }
+
+private:
+    bool Fill();
+    void SkipRestOfLine();
+
+    int fd_ = -1;
+    std::string path_;
+    std::unique_ptr<char[]> buffer_;
+    const char* cur_ = nullptr;
+    const char* end_ = nullptr;
+    long long lineNumber_ = 1;
+};
+
+} // namespace strio

@@ -1,0 +1,118 @@
+#include "uSubProc.h"
+
+#include "AnsiCodePage.h"
+
+#include <cstring>
+
+namespace strio {
+
+namespace {
+
+bool IsTrimmed(unsigned char c) noexcept { return c <= 0x20; }
+
+unsigned char FoldAscii(unsigned char c) noexcept { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
+
+bool SameBytes(std::string_view a, std::string_view b, Case c) noexcept {
+    if (c == Case::Sensitive)
+        return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A double-byte character is stepped over whole only when its second byte is a valid one; 0x22 never is, so
+// a quotation mark is never taken for part of a character.
+bool IsTrailByte(unsigned char c) noexcept { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+} // namespace
+
+std::string_view Trim(std::string_view text) noexcept {
+    size_t b = 0, e = text.size();
+    while (b < e && IsTrimmed(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && IsTrimmed(static_cast<unsigned char>(text[e - 1])))
+        --e;
+    return text.substr(b, e - b);
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (;;) {
+        size_t q = text.find('"');
+        if (q == std::string_view::npos)
+            break;
+        out.append(text.data(), q + 1);
+        out += '"';
+        text.remove_prefix(q + 1);
+    }
+    out.append(text);
+    out += '"';
+}
+
+std::string QuoteStr(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    AppendQuoted(out, text);
+    return out;
+}
+
+std::string UnquoteStr(std::string_view t) {
+    if (t.empty() || t[0] != '"')
+        return std::string(t);
+    const size_t n = t.size();
+    std::string body;
+    bool closed = false;
+    size_t i = 1;
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c == '"') {
+            if (i + 1 < n && t[i + 1] == '"') {
+                body += '"';
+                i += 2;
+                continue;
+            }
+            closed = true;
+            break;
+        }
+        if (ansi::IsLeadByte(c) && i + 1 < n && IsTrailByte(static_cast<unsigned char>(t[i + 1]))) {
+            body.append(t.data() + i, 2);
+            i += 2;
+            continue;
+        }
+        body += static_cast<char>(c);
+        ++i;
+    }
+    const bool endsInQuote = t[n - 1] == '"';
+    if (closed) {
+        if (!body.empty())
+            return body;
+        return endsInQuote ? std::string() : std::string(t);
+    }
+    if (!endsInQuote)
+        return std::string(t);
+    // Cut off after a pair of quotation marks (or a lone one): the last mark of the body was meant to close it.
+    if (!body.empty())
+        body.pop_back();
+    return body;
+}
+
+bool EqualsKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
+    return line.size() == keyword.size() && SameBytes(line, keyword, c);
+}
+
+bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
+    return line.size() >= keyword.size() && SameBytes(line.substr(0, keyword.size()), keyword, c);
+}
+
+std::string ExtractKeyValue(std::string_view line) {
+    std::string_view trimmed = Trim(line);
+    size_t space = trimmed.find(' ');
+    if (space == std::string_view::npos)
+        return std::string();
+    std::string value = UnquoteStr(Trim(trimmed.substr(space + 1)));
+    ansi::NormalizeRoundTrip(value);
+    return value;
+}
+
+} // namespace strio

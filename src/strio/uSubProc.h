@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text operations on the program's 8-bit text: trimming, quoting, unquoting, keyword tests and the
+// extraction of the value that follows a keyword.
+namespace strio {
+
+// Removes the bytes 0x00 to 0x20 at both ends; white space inside stays.
+std::string_view Trim(std::string_view text) noexcept;
+
+// A quotation mark, the text with every quotation mark doubled, a quotation mark.
+std::string QuoteStr(std::string_view text);
+void AppendQuoted(std::string& out, std::string_view text);
+
+// Removes the quotation marks of a quoted form; a text that is not quoted comes back as it is, and so does a
+// quoted form that is cut off.
+std::string UnquoteStr(std::string_view text);
+
+enum class Case { Sensitive, Ignore };
+
+// The whole of `line` equals `keyword`. Case::Ignore folds the ASCII letters.
+bool EqualsKeyword(std::string_view line, std::string_view keyword, Case c) noexcept;
+// The first bytes of `line` equal `keyword`; a shorter line never begins with it.
+bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) noexcept;
+
+// The text after the keyword of an ID or Value line: the line is trimmed, everything after its first space
+// is taken, trimmed and unquoted. No space: the empty text. Valid text comes back with the encoding that a
+// round trip through Unicode gives; bytes that are no character of the code page pass through unchanged.
+std::string ExtractKeyValue(std::string_view line);
+
+} // namespace strio

@@ -1,0 +1,313 @@
+#include "EInOutError.h"
+#include "TextReader.h"
+#include "uTarvStrIo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace strio;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Lines(std::string_view bytes) {
+    TextReader r(bytes);
+    std::vector<std::string> out;
+    std::string line;
+    while (!r.Eof()) {
+        r.ReadLine(line);
+        out.push_back(line);
+    }
+    return out;
+}
+
+using L = std::vector<std::string>;
+
+TEST(TextReader, line_rules) {
+    struct {
+        std::string in;
+        L lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\n\n", {"a", ""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\rc\r", {"abc"}},               // a lone CR is dropped
+        {"a\r\r\nb", {"a", "b"}},             // CR CR LF: the first CR dropped, CR LF ends the line
+        {"a\x1A" "b\nc", {"a", "c"}},         // 0x1A cuts the line; the rest of it is passed over
+        {"a\x1A" "b\r\nc", {"a", "c"}},
+        {"a\n\x1A" "b\nc", {"a"}},            // 0x1A at the start of a line ends the input
+        {"a\x1A" "b\x1A" "c\nd", {"a"}},      // passing over stops before a further 0x1A, which ends the input
+        {"a\x1A", {"a"}},
+        {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.in), c.lines) << "input: " << c.in;
+}
+
+TEST(TextReader, reading_past_the_end_gives_an_empty_line) {
+    TextReader r(std::string_view("x"));
+    std::string line;
+    r.ReadLine(line);
+    EXPECT_TRUE(r.Eof());
+    r.ReadLine(line);
+    EXPECT_EQ(line, "");
+}
+
+TEST(TextReader, long_lines_across_buffer_refills) {
+    fs::path p = fs::temp_directory_path() / "velbrook_long_line.txt";
+    std::string big(1'000'000, 'x');
+    {
+        std::ofstream f(p, std::ios::binary);
+        f << big << "\r\n" << big << "\r" << "y\n";
+    }
+    TextReader r(p.string());
+    std::string line;
+    r.ReadLine(line);
+    EXPECT_EQ(line, big);
+    r.ReadLine(line);
+    EXPECT_EQ(line, big + "y");
+    EXPECT_TRUE(r.Eof());
+    fs::remove(p);
+}
+
+TEST(IsStrText, format_check) {
+    struct {
+        std::string in;
+        bool ok;
+    } cases[] = {
+        {"", true},
+        {"\r\n  \r\n", true},
+        {"TXT\r\nNumStrings 0\r\n", true},
+        {"txt\nnumstrings 99\n  stringinfo\n id x\n value y\n", true},
+        {"Identifier\nValues\nTXTfoo\n", true},
+        {"StringInfo2\n", false},
+        {"TXT\nhello\n", false},
+        {"\xEF\xBB\xBFTXT\n", false},           // a UTF-8 byte-order mark
+        {"\xFF\xFET\0X\0T\0", false},            // UTF-16
+        {"TXT\rhello\r", true},                  // CR alone: one line that begins with TXT
+        {"TXT\x1A" "garbage\nID x", true},
+        {"TXT\x1A" "garbage\nmore garbage", false},
+        {"ID\tX\nValue\tY\n", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStrText(c.in), c.ok) << "input: " << c.in;
+}
+
+StrList Load(std::string_view bytes) {
+    StrList list;
+    LoadStrText(bytes, list);
+    return list;
+}
+
+TEST(LoadStrText, reader_rules) {
+    struct {
+        const char* name;
+        std::string in;
+        StrList out;
+    } cases[] = {
+        {"written layout", "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"IDS_X\"\r\n\tValue  \"He said \"\"hi\"\"\"\r\n",
+         {{"IDS_X", "He said \"hi\""}}},
+        {"loose layout", "txt\nNumStrings 99\n  StringInfo\n   ID IDS_X\nValue   \"He said \"\"hi\"\"\"",
+         {{"IDS_X", "He said \"hi\""}}},
+        {"keywords in another case", "stringinfo\nID a\nValue b\nStringInfo\nid a\nValue b\nStringInfo\nID a\nvalue b\n",
+         {}},
+        {"TAB after the keyword", "StringInfo\nID\ta\nValue b\nStringInfo\nID a\nValue\tb\n", {}},
+        {"keyword alone", "StringInfo\nID\nValue b\nStringInfo\nID a\nValue\n", {}},
+        {"blank line inside an entry", "StringInfo\n\nID a\nValue b\n", {}},
+        {"two StringInfo in a row", "StringInfo\nStringInfo\nID a\nValue b\nStringInfo\nID c\nValue d\n",
+         {{"c", "d"}}},
+        {"ends after StringInfo", "StringInfo\n", {}},
+        {"ends after ID", "StringInfo\nID a", {}},
+        {"cut inside a quoted text", "StringInfo\nID a\nValue \"abc", {{"a", "\"abc"}}},
+        {"outer spaces", "StringInfo\nID   a b  \nValue  \"  c  \"  \n", {{"a b", "  c  "}}},
+        {"text after the closing mark", "StringInfo\nID a\nValue \"a\" b\n", {{"a", "a"}}},
+        {"duplicates in file order", "StringInfo\nID a\nValue 1\nStringInfo\nID a\nValue 2\n", {{"a", "1"}, {"a", "2"}}},
+        {"empty ID and text", "StringInfo\nID \"\"\nValue \"\"\n", {{"", ""}}},
+        {"ID and text with =", "StringInfo\nID a=b\nValue c=d=e\n", {{"a=b", "c=d=e"}}},
+        {"CR alone", "StringInfo\rID a\rValue b\r", {}},
+        {"0x1A ends the input", "StringInfo\nID a\nValue b\n\x1A" "StringInfo\nID c\nValue d\n", {{"a", "b"}}},
+        {"0x1A inside a line", "StringInfo\nID a\x1A" "zz\nValue b\n", {{"a", "b"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Load(c.in), c.out) << c.name;
+}
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/velbrook_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream f(path, std::ios::binary);
+        f << bytes;
+    }
+    size_t FileCount() const { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+    fs::path dir;
+};
+
+using SaveStrFileTest = TempDir;
+
+TEST_F(SaveStrFileTest, worked_example_byte_for_byte) {
+    SaveStrFile(Path("x.str"), {{"IDS_X", "He said \"hi\""}});
+    EXPECT_EQ(Read(Path("x.str")), "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"IDS_X\"\r\n"
+                                   "\tValue  \"He said \"\"hi\"\"\"\r\n");
+    EXPECT_TRUE(IsStrFile(Path("x.str")));
+}
+
+TEST_F(SaveStrFileTest, empty_list_writes_the_header_alone) {
+    SaveStrFile(Path("e.str"), {});
+    EXPECT_EQ(Read(Path("e.str")), "TXT\r\nNumStrings 0\r\n");
+    EXPECT_TRUE(IsStrFile(Path("e.str")));
+    StrList list;
+    LoadStrFile(Path("e.str"), list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(SaveStrFileTest, round_trip) {
+    StrList list = {{"IDS_A", "plain"},
+                    {"a=b", "x=y=z"},
+                    {"", ""},
+                    {"Q", "\"quoted\" \"\""},
+                    {"  sp  ", "  padded  "},
+                    {"\x83\x65\x83\x58\x83\x67", "\x95\x5C\x8E\xA6\x81\x40\x83\x41"},
+                    {"dup", "1"},
+                    {"dup", "2"}};
+    SaveStrFile(Path("r.str"), list);
+    StrList back;
+    LoadStrFile(Path("r.str"), back);
+    EXPECT_EQ(back, list);
+}
+
+TEST_F(SaveStrFileTest, replaces_an_existing_file_and_keeps_its_permission_bits) {
+    Write(Path("old.str"), "former content");
+    ::chmod(Path("old.str").c_str(), 0640);
+    SaveStrFile(Path("old.str"), {{"a", "b"}});
+    StrList back;
+    LoadStrFile(Path("old.str"), back);
+    EXPECT_EQ(back, (StrList{{"a", "b"}}));
+    struct stat st {};
+    ::stat(Path("old.str").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(SaveStrFileTest, follows_a_symbolic_link_to_the_real_file) {
+    Write(Path("real.str"), "x");
+    fs::create_symlink("real.str", Path("link.str"));
+    SaveStrFile(Path("link.str"), {});
+    EXPECT_TRUE(fs::is_symlink(Path("link.str")));
+    EXPECT_EQ(Read(Path("real.str")), "TXT\r\nNumStrings 0\r\n");
+}
+
+void ExpectIoError(const std::function<void()>& f, int code, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), code);
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+}
+
+using IoErrors = TempDir;
+
+TEST_F(IoErrors, missing_file_missing_folder_and_folder) {
+    ExpectIoError([&] { IsStrFile(Path("none.str")); }, 2, "ファイルが見つかりません");
+    ExpectIoError([&] { IsStrFile(Path("nodir/none.str")); }, 3, "ファイル名の指定が間違っています");
+    ExpectIoError([&] { IsStrFile(dir.string()); }, 5, "ファイルへのアクセスが拒否されました");
+    ExpectIoError([&] { SaveStrFile(Path("nodir/x.str"), {}); }, 3, "ファイル名の指定が間違っています");
+    ExpectIoError([&] { SaveStrFile(dir.string(), {}); }, 5, "ファイルへのアクセスが拒否されました");
+    StrList list = {{"keep", "me"}};
+    LoadStrFile(Path("none.str"), list);
+    LoadStrFile(dir.string(), list);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(FileCount(), 0u);
+}
+
+TEST(IoErrorMessages, codes_without_a_message_of_their_own_show_the_number) {
+    EXPECT_EQ(std::string(EInOutError(112).what()), "I/O エラー (112)");
+    EXPECT_EQ(std::string(EInOutError(32).what()), "I/O エラー (32)");
+    EXPECT_EQ(std::string(EInOutError(4).what()), "オープンしたファイルが多すぎます");
+}
+
+// Runs `body` in a child process as the unprivileged user nobody, where permission bits stop writes.
+// Returns false when that cannot be done here.
+bool RunAsNobody(const std::function<int()>& body, int& status) {
+    if (::geteuid() != 0)
+        return false;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 99;
+}
+
+TEST_F(IoErrors, read_only_target_fails_with_5_and_keeps_its_content) {
+    std::string target = Path("ro.str");
+    Write(target, "former content");
+    ::chmod(target.c_str(), 0444);
+    ::chmod(dir.c_str(), 0777);
+    int status = 0;
+    auto body = [&]() -> int {
+        try {
+            SaveStrFile(target, {{"a", "b"}});
+            return 1;
+        } catch (const EInOutError& e) {
+            return e.ErrorCode() == 5 ? 0 : 2;
+        }
+    };
+    if (::geteuid() == 0) {
+        if (!RunAsNobody(body, status))
+            GTEST_SKIP() << "cannot switch to an unprivileged user";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        EXPECT_EQ(body(), 0);
+    }
+    EXPECT_EQ(Read(target), "former content");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(IoErrors, full_disk_keeps_the_former_file_whole_and_leaves_no_temporary_file) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    fs::path mnt = dir / "small";
+    fs::create_directory(mnt);
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::string target = (mnt / "t.str").string();
+    Write(target, "former content");
+    StrList big(20000, StrEntry{"SOME_IDENTIFIER", "some text that fills the disk"});
+    ExpectIoError([&] { SaveStrFile(target, big); }, 112, "I/O エラー (112)");
+    EXPECT_EQ(Read(target), "former content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mnt), fs::directory_iterator()), 1);
+    ::umount(mnt.c_str());
+}
+
+} // namespace
