@@ -33,9 +33,9 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZTREE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBROOK_BUILD_TESTS=OFF \
 	    -DVELBROOK_BUILD_UI=OFF -DVELBROOK_BUILD_FUZZ=ON
 	cmake --build $(FUZZTREE) -j $(JOBS)
-	mkdir -p fuzz/artifacts
+	mkdir -p fuzz/artifacts $(FUZZTREE)/corpus
 	$(FUZZTREE)/fuzz/strfile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
-	    -artifact_prefix=fuzz/artifacts/ fuzz/corpus
+	    -artifact_prefix=fuzz/artifacts/ $(FUZZTREE)/corpus fuzz/corpus
 
 clean:
 	rm -rf build

@@ -21,10 +21,6 @@ bool SameBytes(std::string_view a, std::string_view b, Case c) noexcept {
     return true;
 }
 
-// A double-byte character is stepped over whole only when its second byte is a valid one; 0x22 never is, so
-// a quotation mark is never taken for part of a character.
-bool IsTrailByte(unsigned char c) noexcept { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
 } // namespace
 
 std::string_view Trim(std::string_view text) noexcept {
@@ -60,28 +56,26 @@ std::string QuoteStr(std::string_view text) {
 std::string UnquoteStr(std::string_view t) {
     if (t.empty() || t[0] != '"')
         return std::string(t);
+    // In the double-byte code pages a second byte is never 0x22, so every 0x22 byte is a quotation mark and
+    // the search needs no stepping over characters.
     const size_t n = t.size();
     std::string body;
     bool closed = false;
     size_t i = 1;
     while (i < n) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        if (c == '"') {
-            if (i + 1 < n && t[i + 1] == '"') {
-                body += '"';
-                i += 2;
-                continue;
-            }
-            closed = true;
+        size_t q = t.find('"', i);
+        if (q == std::string_view::npos) {
+            body.append(t.data() + i, n - i);
             break;
         }
-        if (ansi::IsLeadByte(c) && i + 1 < n && IsTrailByte(static_cast<unsigned char>(t[i + 1]))) {
-            body.append(t.data() + i, 2);
-            i += 2;
+        body.append(t.data() + i, q - i);
+        if (q + 1 < n && t[q + 1] == '"') {
+            body += '"';
+            i = q + 2;
             continue;
         }
-        body += static_cast<char>(c);
-        ++i;
+        closed = true;
+        break;
     }
     const bool endsInQuote = t[n - 1] == '"';
     if (closed) {

@@ -233,6 +233,21 @@ void ExpectIoError(const std::function<void()>& f, int code, const std::string& 
     }
 }
 
+using BadInput = TempDir;
+
+TEST_F(BadInput, a_200_mb_line_is_read_whole) {
+    std::string path = Path("long.str");
+    std::string big(200u << 20, 'x');
+    Write(path, "StringInfo\nID a\nValue \"" + big + "\"\n");
+    EXPECT_TRUE(IsStrFile(path));
+    StrList list;
+    LoadStrFile(path, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Text.size(), big.size());
+    Write(path, "TXT" + big);
+    EXPECT_TRUE(IsStrFile(path));
+}
+
 using IoErrors = TempDir;
 
 TEST_F(IoErrors, missing_file_missing_folder_and_folder) {
