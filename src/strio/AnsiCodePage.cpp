@@ -135,22 +135,27 @@ bool IsLeadByte(unsigned char c) noexcept {
 #endif
 }
 
-bool IsValid(std::string_view bytes) {
+std::size_t FirstInvalid(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    if (i == bytes.size())
+        return std::string_view::npos;
     const CodeTable& t = Table();
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    for (; i < bytes.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80)
-            continue;
-        if (t.kind[c] == CodeTable::Single)
+        if (c < 0x80 || t.kind[c] == CodeTable::Single)
             continue;
         if (t.kind[c] != CodeTable::Lead || i + 1 >= bytes.size())
-            return false;
+            return i;
         if (!t.pairValid[c << 8 | static_cast<unsigned char>(bytes[i + 1])])
-            return false;
+            return i;
         ++i;
     }
-    return true;
+    return std::string_view::npos;
 }
+
+bool IsValid(std::string_view bytes) { return FirstInvalid(bytes) == std::string_view::npos; }
 
 void NormalizeRoundTrip(std::string& bytes) {
     size_t first = 0;

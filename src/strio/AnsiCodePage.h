@@ -15,6 +15,8 @@ bool IsLeadByte(unsigned char c) noexcept;
 
 // True when every byte sequence of `bytes` is a character of the code page.
 bool IsValid(std::string_view bytes);
+// The offset of the first byte that starts no character, or npos.
+std::size_t FirstInvalid(std::string_view bytes);
 
 // Bytes to UTF-16 / UTF-8. Bytes that are no character of the code page become U+FFFD.
 std::u16string ToUtf16(std::string_view bytes);

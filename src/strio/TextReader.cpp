@@ -83,6 +83,7 @@ bool TextReader::Eof() { return !Fill() || *cur_ == kEndOfFile; }
 
 void TextReader::ReadLine(std::string& line) {
     line.clear();
+    lastLineCut_ = false;
     while (Fill()) {
         const char* brk = FindBreak(cur_, end_);
         if (!brk) {
@@ -92,12 +93,23 @@ void TextReader::ReadLine(std::string& line) {
         }
         AppendWithoutCr(line, cur_, brk);
         cur_ = brk + 1;
-        if (*brk == '\n')
+        if (*brk == '\n') {
             ++lineNumber_;
-        else
+        } else {
+            lastLineCut_ = true;
             SkipRestOfLine();
+        }
         return;
     }
+}
+
+long long TextReader::CountRest() {
+    long long n = 0;
+    while (Fill()) {
+        n += end_ - cur_;
+        cur_ = end_;
+    }
+    return n;
 }
 
 void TextReader::SkipRestOfLine() {

@@ -24,10 +24,16 @@ public:
 
     // Throws EInOutError when the file cannot be read.
     bool Eof();
+    // True when no byte at all is left (a 0x1A still to come counts as a byte).
+    bool AtEndOfData() { return !Fill(); }
     void ReadLine(std::string& line);
 
     // 1-based number of the physical line that the next ReadLine starts on.
     long long LineNumber() const noexcept { return lineNumber_; }
+    // True when the last line read was cut by 0x1A.
+    bool LastLineCut() const noexcept { return lastLineCut_; }
+    // Reads and counts every byte that is left, for a report of what the reading never looked at.
+    long long CountRest();
 
 private:
     bool Fill();
@@ -39,6 +45,7 @@ private:
     const char* cur_ = nullptr;
     const char* end_ = nullptr;
     long long lineNumber_ = 1;
+    bool lastLineCut_ = false;
 };
 
 } // namespace strio

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace strio {
+
+class TextReader;
+
+// What the reader passes over in silence, found by a pass of its own over the same lines. The reader's
+// results never depend on it.
+struct Finding {
+    enum class Kind {
+        EntryDropped,     // no ID or Value line where the entry needs one
+        KeywordCase,      // StringInfo, ID or Value in another letter case
+        TabAfterKeyword,  // a TAB instead of the space after ID or Value
+        DuplicateId,      // the same ID, as the merge matches IDs, more than once
+        InvalidBytes,     // bytes that are no character of the code page
+        UnpairedQuotes,   // a quoted ID or text whose quotation marks do not pair up
+        TextAfterQuote,   // text after the closing quotation mark, which the reader drops
+        CutByEofMark,     // a line cut by 0x1A
+        AfterEofMark,     // bytes after a 0x1A that ends the reading
+        CountMismatch,    // the NumStrings count differs from the entries read
+    };
+    long long Line = 0; // 1-based
+    Kind What = Kind::EntryDropped;
+    std::string Message; // UTF-8, Japanese
+};
+
+// Turns an ID into the key by which the merge matches IDs. The default folds the ASCII letters only.
+using IdKeyFunction = std::function<std::string(std::string_view id)>;
+
+// Findings in line order.
+std::vector<Finding> DiagnoseStrText(TextReader& reader, const IdKeyFunction& idKey = {});
+std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey = {});
+// Throws EInOutError like IsStrFile when the file cannot be opened or read.
+std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey = {});
+
+} // namespace strio

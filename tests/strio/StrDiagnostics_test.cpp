@@ -1,0 +1,85 @@
+#include "StrDiagnostics.h"
+#include "uTarvStrIo.h"
+
+#include <gtest/gtest.h>
+
+using namespace strio;
+using Kind = Finding::Kind;
+
+namespace {
+
+struct Expected {
+    long long line;
+    Kind kind;
+};
+
+TEST(StrDiagnostics, one_fixture_per_kind_of_finding) {
+    struct {
+        const char* name;
+        std::string in;
+        std::vector<Expected> out;
+    } cases[] = {
+        {"clean file", "TXT\r\nNumStrings 2\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"b\"\r\nStringInfo\r\n\tID "
+                       "b\r\n\tValue  \"\x83\x65\"\r\n",
+         {}},
+        {"blank line after StringInfo", "StringInfo\n\nID a\nValue b\n", {{2, Kind::EntryDropped}}},
+        {"StringInfo twice", "StringInfo\nStringInfo\nID a\nValue b\n", {{2, Kind::EntryDropped}}},
+        {"ends after StringInfo", "StringInfo\n", {{2, Kind::EntryDropped}}},
+        {"ends after ID", "StringInfo\nID a\n", {{3, Kind::EntryDropped}}},
+        {"no Value line", "StringInfo\nID a\nText b\n", {{3, Kind::EntryDropped}}},
+        {"keyword case", "stringinfo\nID a\nValue b\nStringInfo\nid a\nValue b\nStringInfo\nID a\nvalue b\n",
+         {{1, Kind::KeywordCase}, {5, Kind::KeywordCase}, {9, Kind::KeywordCase}}},
+        {"TAB after keyword", "StringInfo\nID\ta\nValue b\nStringInfo\nID a\nValue\tb\n",
+         {{2, Kind::TabAfterKeyword}, {6, Kind::TabAfterKeyword}}},
+        {"duplicate IDs, case ignored", "StringInfo\nID abc\nValue 1\nStringInfo\nID x\nValue 2\nStringInfo\nID ABC\nValue 3\n",
+         {{2, Kind::DuplicateId}}},
+        {"invalid bytes", "StringInfo\nID a\nValue \"\x81\x20\"\n", {{3, Kind::InvalidBytes}}},
+        {"unpaired quotes", "StringInfo\nID \"a\nValue \"b\"\"\nStringInfo\nID \"\"x\nValue c\n",
+         {{2, Kind::UnpairedQuotes}, {3, Kind::UnpairedQuotes}, {5, Kind::UnpairedQuotes}}},
+        {"text after the closing quote", "StringInfo\nID a\nValue \"b\" c\n", {{3, Kind::TextAfterQuote}}},
+        {"line cut by 0x1A", "StringInfo\nID a\x1A zz\nValue b\n", {{2, Kind::CutByEofMark}}},
+        {"bytes after the mark", "StringInfo\nID a\nValue b\n\x1AStringInfo\n", {{4, Kind::AfterEofMark}}},
+        {"count mismatch", "TXT\nNumStrings 3\nStringInfo\nID a\nValue b\n", {{2, Kind::CountMismatch}}},
+        {"count that is no number", "NumStrings x\n", {{1, Kind::CountMismatch}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Finding> found = DiagnoseStrText(c.in);
+        std::vector<std::pair<long long, Kind>> got, want;
+        for (const Finding& f : found)
+            got.emplace_back(f.Line, f.What);
+        for (const Expected& e : c.out)
+            want.emplace_back(e.line, e.kind);
+        EXPECT_EQ(got, want) << c.name;
+        for (const Finding& f : found)
+            EXPECT_FALSE(f.Message.empty()) << c.name;
+
+        // The pass never changes what the reader takes from the same bytes.
+        StrList before, after;
+        LoadStrText(c.in, before);
+        (void)DiagnoseStrText(c.in);
+        LoadStrText(c.in, after);
+        EXPECT_EQ(before, after) << c.name;
+    }
+}
+
+TEST(StrDiagnostics, duplicate_lists_every_line_and_uses_the_given_key) {
+    std::string in = "StringInfo\nID k\nValue 1\nStringInfo\nID K\nValue 2\nStringInfo\nID k\nValue 3\n";
+    std::vector<Finding> f = DiagnoseStrText(in);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].Message, "ID「k」が 3 回あります（2, 5, 8 行目）");
+    // A key that keeps case apart finds two spellings, one of them twice.
+    f = DiagnoseStrText(in, [](std::string_view id) { return std::string(id); });
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].Message, "ID「k」が 2 回あります（2, 8 行目）");
+}
+
+TEST(StrDiagnostics, messages_name_the_entry_and_the_reason) {
+    std::vector<Finding> f = DiagnoseStrText("TXT\nStringInfo\nID\ta\nValue b\n");
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].Message, "StringInfo（2 行目）の項目は読み込まれません: ID の後ろが空白ではなくタブです");
+    f = DiagnoseStrText("StringInfo\nID a\nValue b\n\x1A" "abc");
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].Message, "0x1A（EOF 記号）以降の 4 バイトは読まれません");
+}
+
+} // namespace
