@@ -5,7 +5,7 @@ TESTTREE := build/test
 FUZZTREE := build/fuzz
 BENCHTREE := build/bench
 
-.PHONY: all deps release run test bench fuzz clean
+.PHONY: all deps release run test bench fuzz package clean
 
 all: release
 
@@ -36,6 +36,14 @@ fuzz: deps
 	mkdir -p fuzz/artifacts $(FUZZTREE)/corpus
 	$(FUZZTREE)/fuzz/strfile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	    -artifact_prefix=fuzz/artifacts/ $(FUZZTREE)/corpus fuzz/corpus
+
+PACKAGETREE := build/package
+package: deps
+	cmake -S . -B $(PACKAGETREE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF
+	cmake --build $(PACKAGETREE) -j $(JOBS)
+	rm -f $(PACKAGETREE)/*.deb
+	cd $(PACKAGETREE) && cpack
+	scripts/test-package $(PACKAGETREE)/*.deb
 
 clean:
 	rm -rf build
