@@ -62,8 +62,8 @@ struct CodeTable {
     std::array<Kind, 256> kind{};
     std::array<bool, 256> singleChanges{};
     std::array<std::string, 256> singleRoundTrip;
-    std::vector<bool> pairValid = std::vector<bool>(65536);
-    std::vector<bool> pairChanges = std::vector<bool>(65536);
+    std::vector<unsigned char> pairValid = std::vector<unsigned char>(65536);
+    std::vector<unsigned char> pairChanges = std::vector<unsigned char>(65536);
     std::vector<std::string> pairRoundTrip = std::vector<std::string>(65536);
 
     CodeTable() {
@@ -95,10 +95,10 @@ struct CodeTable {
                 std::string_view pair(two, 2);
                 int index = b << 8 | t;
                 if (StrictToUtf16(pair, u) && u.size() == 1) {
-                    pairValid[index] = true;
+                    pairValid[index] = 1;
                     std::string back = FromUtf16(u);
                     if (back != pair) {
-                        pairChanges[index] = true;
+                        pairChanges[index] = 1;
                         pairRoundTrip[index] = back;
                     }
                 }

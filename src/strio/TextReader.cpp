@@ -112,6 +112,26 @@ long long TextReader::CountRest() {
     return n;
 }
 
+std::string_view TextReader::ReadLine() {
+    // Fast path: the line ends in the buffer, by LF or CR LF, and holds no other CR and no 0x1A.
+    if (Fill()) {
+        for (const char* p = cur_; p < end_; ++p) {
+            char c = *p;
+            if (c == '\n' || (c == '\r' && p + 1 < end_ && p[1] == '\n')) {
+                std::string_view line(cur_, static_cast<size_t>(p - cur_));
+                cur_ = p + (c == '\n' ? 1 : 2);
+                ++lineNumber_;
+                lastLineCut_ = false;
+                return line;
+            }
+            if (c == '\r' || c == kEndOfFile)
+                break;
+        }
+    }
+    ReadLine(line_);
+    return line_;
+}
+
 void TextReader::SkipRestOfLine() {
     while (Fill()) {
         const char* brk = FindBreak(cur_, end_);

@@ -27,6 +27,9 @@ public:
     // True when no byte at all is left (a 0x1A still to come counts as a byte).
     bool AtEndOfData() { return !Fill(); }
     void ReadLine(std::string& line);
+    // The next line, valid until the next call on the reader. Most lines are handed out straight from the
+    // buffer, without a copy.
+    std::string_view ReadLine();
 
     // 1-based number of the physical line that the next ReadLine starts on.
     long long LineNumber() const noexcept { return lineNumber_; }
@@ -42,6 +45,7 @@ private:
     int fd_ = -1;
     std::string path_;
     std::unique_ptr<char[]> buffer_;
+    std::string line_;
     const char* cur_ = nullptr;
     const char* end_ = nullptr;
     long long lineNumber_ = 1;

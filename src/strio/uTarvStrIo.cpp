@@ -15,10 +15,8 @@
 namespace strio {
 
 bool IsStrText(TextReader& reader) {
-    std::string line;
     while (!reader.Eof()) {
-        reader.ReadLine(line);
-        std::string_view t = Trim(line);
+        std::string_view t = Trim(reader.ReadLine());
         if (t.empty())
             continue;
         if (BeginsWithKeyword(t, "TXT", Case::Ignore) || BeginsWithKeyword(t, "NumStrings", Case::Ignore) ||
@@ -41,19 +39,15 @@ bool IsStrFile(const std::string& fileName) {
 }
 
 void LoadStrText(TextReader& reader, StrList& list) {
-    std::string line;
     while (!reader.Eof()) {
-        reader.ReadLine(line);
-        if (!EqualsKeyword(Trim(line), "StringInfo", Case::Sensitive))
+        if (!EqualsKeyword(Trim(reader.ReadLine()), "StringInfo", Case::Sensitive))
             continue;
         // The ID and Value lines must follow directly; a line that breaks the entry is consumed with it.
-        reader.ReadLine(line);
-        std::string_view t = Trim(line);
+        std::string_view t = Trim(reader.ReadLine());
         if (!BeginsWithKeyword(t, "ID ", Case::Sensitive))
             continue;
         std::string id = ExtractKeyValue(t);
-        reader.ReadLine(line);
-        t = Trim(line);
+        t = Trim(reader.ReadLine());
         if (!BeginsWithKeyword(t, "Value ", Case::Sensitive))
             continue;
         list.push_back(StrEntry{std::move(id), ExtractKeyValue(t)});
@@ -70,6 +64,11 @@ void LoadStrFile(const std::string& fileName, StrList& list) {
     if (::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return;
     TextReader reader(fileName);
+    // An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages
+    // that no entry reaches are never touched, and the list is never moved while it grows.
+    constexpr long long kSmallestEntry = 24;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        list.reserve(list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
     LoadStrText(reader, list);
 }
 
