@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct UCollator;
+
+// The comparison by which the merge matches IDs and orders the loaded lines: the user's locale with only letter
+// case ignored. A text is converted from the ANSI code page and case-folded (full case folding); folded texts are
+// ordered by the default locale's collation at tertiary strength, and texts that collate equal by the code units
+// of their folded forms. So two texts are equal exactly when their folded forms are: full-width Ａ matches ａ but
+// not A, and half-width and full-width kana differ.
+namespace table {
+
+// Appends the key under which a text matches: texts that are equal with case ignored have equal keys.
+// Text of the code page gives the UTF-8 of its folded form (ASCII text: its bytes with the letters lowered).
+// Text with a byte sequence that is no character is keyed by its own bytes, ASCII letters lowered, behind a
+// 0xFF, which UTF-8 never holds: broken IDs stay apart from each other and from every valid one.
+void AppendFoldKey(std::string_view bytes, std::string& out);
+std::string FoldKey(std::string_view bytes);
+
+// The case-folded UTF-16 form of a text; bytes that are no character become U+FFFD.
+void FoldUtf16(std::string_view bytes, std::u16string& out);
+
+// A collator of one locale at tertiary strength. Not for use by two threads at once.
+class LocaleCollator {
+public:
+    // The default locale's (ICU's default, which follows the user's environment).
+    LocaleCollator();
+    explicit LocaleCollator(const char* locale);
+    ~LocaleCollator();
+    LocaleCollator(const LocaleCollator&) = delete;
+    LocaleCollator& operator=(const LocaleCollator&) = delete;
+
+    // Appends the collation sort key of the folded text, with its terminating 0. Texts whose keys differ are in
+    // the order of their keys (bytes compared unsigned, see CompareSortKeys); equal keys leave the order to the
+    // folded code units.
+    void AppendCollationKey(std::string_view bytes, std::string& out);
+
+    // Negative, 0 or positive as `a` goes before, with or after `b`; 0 only when the folded forms are equal.
+    int Compare(std::string_view a, std::string_view b);
+
+private:
+    UCollator* collator_ = nullptr;
+    std::u16string folded_;
+    std::u16string foldedB_;
+    std::string keyA_;
+    std::string keyB_;
+};
+
+// Orders two keys of AppendCollationKey: bytes unsigned, a prefix before the longer key.
+int CompareSortKeys(std::string_view a, std::string_view b) noexcept;
+
+// Orders two folded texts by their code units.
+int CompareCodeUnits(std::u16string_view a, std::u16string_view b) noexcept;
+
+} // namespace table

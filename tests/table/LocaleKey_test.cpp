@@ -1,0 +1,84 @@
+#include "LocaleKey.h"
+
+#include "AnsiCodePage.h"
+
+#include <gtest/gtest.h>
+
+using namespace table;
+
+namespace {
+
+std::string Sj(const char* utf8) { return strio::ansi::FromUtf8(utf8); }
+
+} // namespace
+
+TEST(LocaleKey, only_letter_case_is_ignored) {
+    struct {
+        std::string a, b;
+        bool equal;
+    } cases[] = {
+        {"IDS_Menu", "ids_menu", true},
+        {"abc", "abc ", false},
+        {Sj("Ａ"), Sj("ａ"), true},   // full-width letters fold like any other
+        {Sj("Ａ"), "A", false},       // but width is not ignored
+        {Sj("ａ"), "a", false},
+        {Sj("ｱ"), Sj("ア"), false},   // half-width and full-width kana differ
+        {Sj("あ"), Sj("ア"), false},  // kana type is not ignored
+        {Sj("Ⅰ"), Sj("ⅰ"), true},   // Roman numerals have case
+        {Sj("Δ"), Sj("δ"), true},
+        {Sj("Д"), Sj("д"), true},
+        {Sj("表"), Sj("表"), true},
+        {"\x87\x90", "\x81\xE0", true}, // two encodings of ≒ are one character
+        {"", "", true},
+    };
+    LocaleCollator collator("ja");
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoldKey(c.a) == FoldKey(c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(collator.Compare(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+    }
+}
+
+TEST(LocaleKey, ascii_text_keys_by_its_lowered_bytes_and_others_by_their_folded_utf8) {
+    EXPECT_EQ(FoldKey("Ab_C=1"), "ab_c=1");
+    EXPECT_EQ(FoldKey(Sj("Ａb表")), "ａb表");
+}
+
+TEST(LocaleKey, bytes_that_are_no_character_keep_apart) {
+    // Converted, each of these would be U+FFFD and match all the others.
+    EXPECT_NE(FoldKey("\x81"), FoldKey("\x82"));
+    EXPECT_NE(FoldKey("\x81\x20"), FoldKey("\x82\x20"));
+    EXPECT_EQ(FoldKey("\x81 X"), FoldKey("\x81 x"));
+    EXPECT_EQ(FoldKey("\x81 X"), "\xFF\x81 x"); // 0xFF never starts the UTF-8 of a valid text
+}
+
+TEST(LocaleKey, order_is_the_locale_collation_of_the_folded_text) {
+    LocaleCollator ja("ja");
+    EXPECT_LT(ja.Compare("apple", "Banana"), 0); // case does not decide
+    EXPECT_LT(ja.Compare("B", "b1"), 0);
+    EXPECT_LT(ja.Compare(Sj("あ"), Sj("か")), 0);
+    EXPECT_LT(ja.Compare("z", Sj("あ")), 0);
+    // Texts that collate equal are ordered by their folded code units: あ (U+3042) before ア (U+30A2).
+    EXPECT_LT(ja.Compare(Sj("あ"), Sj("ア")), 0);
+    EXPECT_GT(ja.Compare(Sj("ア"), Sj("あ")), 0);
+    // The locale's own rules apply: the POSIX locale orders ASCII by code, where "=" follows the digits.
+    LocaleCollator posix("en_US_POSIX");
+    EXPECT_GT(ja.Compare("a1", "a="), 0);
+    EXPECT_LT(posix.Compare("a1", "a="), 0);
+}
+
+TEST(LocaleKey, collation_keys_order_as_compare_does) {
+    LocaleCollator ja("ja");
+    const std::string texts[] = {"", "a", "A=1", "a=2", "ab", Sj("Ａ"), Sj("ｱ"), Sj("ア"), Sj("漢字"), "\x81"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            std::string ka, kb;
+            ja.AppendCollationKey(a, ka);
+            ja.AppendCollationKey(b, kb);
+            int byKey = CompareSortKeys(ka, kb);
+            int byCompare = ja.Compare(a, b);
+            if (byKey != 0) {
+                EXPECT_EQ(byKey, byCompare) << a << " / " << b;
+            }
+        }
+    }
+}
