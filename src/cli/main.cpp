@@ -1,1 +1,17 @@
-int main() { return 0; }
+#include "Commands.h"
+#include "EInOutError.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::Context context;
+    try {
+        return cli::Run(args, context);
+    } catch (const strio::EInOutError& e) {
+        std::cerr << "velbrook-cli: " << context.file << ": " << e.what() << '\n';
+        return 2;
+    }
+}

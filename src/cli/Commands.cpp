@@ -1,0 +1,255 @@
+#include "Commands.h"
+
+#include "Merge.h"
+#include "SortProc.h"
+#include "StrDiagnostics.h"
+#include "TableOutput.h"
+#include "uTarvStrIo.h"
+
+#include "LocaleKey.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE\n"
+                               "       velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...\n"
+                               "       velbrook-cli --help\n";
+
+constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
+text entries) in a terminal, as the velbrook window does with dropped files.
+
+usage:
+  velbrook-cli check [--report] FILE
+  velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
+  velbrook-cli --help
+
+check FILE
+  Tells whether FILE passes the STR format check: every line that is not blank begins with TXT, NumStrings, ID
+  or Value, or is StringInfo, letter case ignored.
+    exit 0  FILE passes; nothing is printed.
+    exit 1  it does not; standard error: "velbrook-cli: FILE: STRファイルではありません".
+    exit 2  FILE cannot be opened or read; standard error: "velbrook-cli: FILE: MESSAGE", MESSAGE being the
+            I/O error's ("ファイルが見つかりません", "ファイルへのアクセスが拒否されました", ...).
+
+check --report FILE
+  Lists on standard output, one line per finding as "FILE:LINE: message", what the reader passes over in FILE:
+  entries dropped and why, IDs that occur more than once (as the merge matches them), bytes that are no
+  Shift_JIS text, quotation marks that do not pair up, lines cut by an end-of-file mark (0x1A) and what follows
+  it, a NumStrings count that differs from the entries read; then the line "FILE: 指摘 N 件".
+  Exit status and messages as for check.
+
+merge FILE...
+  Starts with an empty table and merges each FILE in turn, as a drop of that one file on the window does: every
+  row is marked 更新 (its ID's text changed; the former text becomes the previous text), 同一 (the same text) or
+  left without a state (ID not in FILE); IDs new to the table are appended as rows marked 追加; the table is
+  then put back into number order. IDs match with letter case ignored.
+  After each FILE, standard error gets the summary line "読込：R 追加：A 更新:U 同一：I": entries read, rows
+  added, rows updated, rows identical.
+  A FILE that fails the format check: standard error "velbrook-cli: FILE: STRファイルではありません", exit 2.
+  A FILE that cannot be opened or read: standard error "velbrook-cli: FILE: MESSAGE", exit 2.
+  In both cases nothing is written.
+
+  --sort COLUMN  After all files, one click on that column's heading, in the order given. COLUMN is 1 to 5 or
+                 number, state, id, text, previous. A new column sorts ascending; the same column as the click
+                 before flips the direction. Texts sort by their bytes with only the ASCII letters folded.
+  -o OUT         Saves the table in display order as an STR file, exactly as the window's Save command does (ID
+                 and current text of each row), then prints "書込：N" on standard error, N the entries written.
+                 "-" writes to standard output. An existing OUT is replaced only once the new file is complete.
+  --csv OUT      Writes the table in display order as CSV ("-": standard output): the header row
+                 "#,状態,識別,現テキスト,前テキスト", then number, state, ID, current text and previous text per
+                 row; fields holding a comma, a double quote, CR or LF are quoted, inner quotes doubled; rows end
+                 in CR LF; the whole file in Shift_JIS (CP932).
+    exit 0  every FILE merged and every output written.
+    exit 2  a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
+
+Usage errors (no FILE, an unknown option, an option without its value, a bad COLUMN) print a usage line on
+standard error and exit 2. Messages go to standard error in UTF-8; standard output carries only data. File
+contents, STR and CSV output are Shift_JIS (CP932) bytes.
+)";
+
+int Usage(const std::string& what) {
+    std::cerr << "velbrook-cli: " << what << '\n' << kUsage;
+    return 2;
+}
+
+void NotStrFile(const std::string& file) { std::cerr << "velbrook-cli: " << file << ": STRファイルではありません\n"; }
+
+// The column a name stands for, counted from 0; -1 for no column.
+int ParseColumn(const std::string& name) {
+    static const char* const kNames[][2] = {
+        {"1", "number"}, {"2", "state"}, {"3", "id"}, {"4", "text"}, {"5", "previous"}};
+    for (int c = 0; c < 5; ++c)
+        if (name == kNames[c][0] || name == kNames[c][1])
+            return c;
+    return -1;
+}
+
+struct MergeArgs {
+    std::vector<std::string> files;
+    std::optional<std::string> out;
+    std::optional<std::string> csv;
+    std::vector<int> sortColumns;
+};
+
+// Whether `a` is option `name`, alone or with its value glued on ("-oOUT", "--csv=OUT").
+bool IsOption(const std::string& a, const std::string& name) {
+    if (a == name)
+        return true;
+    return name.starts_with("--") ? a.starts_with(name + "=") : a.starts_with(name);
+}
+
+// Takes the value of option `name`, glued to it or the next argument; false when there is none.
+bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value) {
+    const std::string& a = args[i];
+    if (a.size() > name.size()) {
+        value = a.substr(name.size() + (name.starts_with("--") ? 1 : 0));
+        return true;
+    }
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
+    return true;
+}
+
+// Reads the arguments of merge; on a usage error gives its description in `error`.
+bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string value;
+        if (optionsEnded || a == "-" || !a.starts_with("-")) {
+            m.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view option = IsOption(a, "--csv")    ? "--csv"
+                                  : IsOption(a, "--sort") ? "--sort"
+                                  : IsOption(a, "-o")     ? "-o"
+                                                          : "";
+        if (option.empty()) {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+        if (!OptionValue(args, i, std::string(option), value)) {
+            error = "option " + std::string(option) + " needs a value";
+            return false;
+        }
+        if (option == "--csv") {
+            m.csv = value;
+        } else if (option == "-o") {
+            m.out = value;
+        } else if (int column = ParseColumn(value); column >= 0) {
+            m.sortColumns.push_back(column);
+        } else {
+            error = "bad COLUMN '" + value + "': 1 to 5, number, state, id, text or previous";
+            return false;
+        }
+    }
+    if (m.files.empty()) {
+        error = "merge needs at least one FILE";
+        return false;
+    }
+    return true;
+}
+
+int RunMerge(const std::vector<std::string>& args, Context& context) {
+    MergeArgs m;
+    std::string error;
+    if (!ParseMerge(args, m, error))
+        return Usage(error);
+    table::ComparisonTable rows;
+    for (const std::string& file : m.files) {
+        context.file = file;
+        if (!strio::IsStrFile(file)) {
+            NotStrFile(file);
+            return 2;
+        }
+        strio::StrList list;
+        strio::LoadStrFile(file, list);
+        table::MergeCounts counts = table::MergeStrings(rows, std::move(list));
+        std::cerr << table::SummaryText(counts) << '\n';
+    }
+    std::int32_t key = 0;
+    for (int column : m.sortColumns) {
+        key = table::ClickedSortKey(key, column);
+        table::SortRows(rows, key);
+    }
+    if (m.out) {
+        context.file = *m.out;
+        std::size_t written = WriteStrTable(rows, *m.out);
+        std::cerr << "書込：" << written << '\n';
+    }
+    if (m.csv) {
+        context.file = *m.csv;
+        WriteCsvTable(rows, *m.csv);
+    }
+    return 0;
+}
+
+void Report(const std::string& file) {
+    // Duplicates as the merge sees them: by the name before the first "=", letter case ignored.
+    auto mergeKey = [](std::string_view id) { return table::FoldKey(id.substr(0, id.find('='))); };
+    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, mergeKey);
+    std::string out;
+    for (const strio::Finding& f : findings)
+        out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
+    out += file + ": 指摘 " + std::to_string(findings.size()) + " 件\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+int RunCheck(const std::vector<std::string>& args, Context& context) {
+    bool report = false;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--report")
+            report = true;
+        else if (args[i].starts_with("-") && args[i] != "-")
+            return Usage("unknown option '" + args[i] + "'");
+        else
+            files.push_back(args[i]);
+    }
+    if (files.size() != 1)
+        return Usage("check needs exactly one FILE");
+    context.file = files[0];
+    if (report)
+        Report(files[0]);
+    if (!strio::IsStrFile(files[0])) {
+        NotStrFile(files[0]);
+        return 1;
+    }
+    return 0;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h")
+            return true;
+    return false;
+}
+
+} // namespace
+
+int Run(const std::vector<std::string>& args, Context& context) {
+    if (WantsHelp(args)) {
+        std::cout << kHelp << std::flush;
+        return 0;
+    }
+    if (args.empty())
+        return Usage("no command");
+    if (args[0] == "check")
+        return RunCheck(args, context);
+    if (args[0] == "merge")
+        return RunMerge(args, context);
+    return Usage("unknown command '" + args[0] + "'");
+}
+
+} // namespace cli

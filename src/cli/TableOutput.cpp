@@ -1,0 +1,107 @@
+#include "TableOutput.h"
+
+#include "AnsiCodePage.h"
+#include "EInOutError.h"
+#include "ReplacingFile.h"
+#include "uTarvStrIo.h"
+
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+// A file that replaces its target only once it is complete, or standard output for "-".
+class Output {
+public:
+    explicit Output(const std::string& path) : path_(path) {
+        if (path != "-")
+            file_ = std::make_unique<strio::ReplacingFile>(path);
+    }
+
+    void Write(std::string_view bytes) {
+        if (file_) {
+            file_->Write(bytes);
+            return;
+        }
+        while (!bytes.empty()) {
+            ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                strio::ThrowIoErrorFromErrno(errno, path_);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    // Writes what `buffer` holds once it is large, and all of it when `last`.
+    void Flush(std::string& buffer, bool last) {
+        if (buffer.size() < kChunk && !last)
+            return;
+        Write(buffer);
+        buffer.clear();
+        if (last && file_)
+            file_->Commit();
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<strio::ReplacingFile> file_;
+};
+
+} // namespace
+
+std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path) {
+    Output out(path);
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    strio::AppendStrHeader(buffer, static_cast<long long>(rows.size()));
+    for (const table::Row& row : rows.rows()) {
+        strio::AppendStrEntry(buffer, row.Id, row.Text);
+        out.Flush(buffer, false);
+    }
+    out.Flush(buffer, true);
+    return rows.size();
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path) {
+    Output out(path);
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    buffer += strio::ansi::FromUtf8("#,状態,識別,現テキスト,前テキスト\r\n");
+    for (const table::Row& row : rows.rows()) {
+        buffer += std::to_string(row.Number);
+        buffer += ',';
+        buffer += table::StateText(row.State);
+        buffer += ',';
+        AppendCsvField(buffer, row.Id);
+        buffer += ',';
+        AppendCsvField(buffer, row.Text);
+        buffer += ',';
+        AppendCsvField(buffer, row.Prev);
+        buffer += "\r\n";
+        out.Flush(buffer, false);
+    }
+    out.Flush(buffer, true);
+}
+
+} // namespace cli
