@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ui {
+
+enum class MessageKind { Confirmation, Warning, Error };
+
+// What the save prompt is asked with. `filterIndex` counts from 0 in `filters`.
+struct SaveRequest {
+    QString title;
+    QStringList filters;
+    QString defaultSuffix;
+    QString fileName;
+    int filterIndex = 0;
+};
+
+struct SaveAnswer {
+    QString fileName; // full path of the chosen file
+    int filterIndex = 0;
+};
+
+// Everything the window asks of the user or plays to them: modal message boxes with one OK button, the save
+// prompt and the beep. The window gets one of these; tests give it a recorder with scripted answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void Beep() = 0;
+    // Returns when the user has closed the box.
+    virtual void ShowMessage(MessageKind kind, const QString& title, const QString& text) = 0;
+    // Empty when the user cancelled.
+    virtual std::optional<SaveAnswer> AskSaveFile(const SaveRequest& request) = 0;
+};
+
+} // namespace ui

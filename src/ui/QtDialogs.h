@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <memory>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace ui {
+
+// The dialogs as Qt shows them: QMessageBox, QFileDialog and the platform's beep.
+class QtDialogs final : public Dialogs {
+public:
+    // Boxes and the prompt are modal to `parent` (may be null until the window exists).
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Beep() override;
+    void ShowMessage(MessageKind kind, const QString& title, const QString& text) override;
+    std::optional<SaveAnswer> AskSaveFile(const SaveRequest& request) override;
+
+    // The dialogs, built and filled but not shown, so that they can be checked without a user.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& title, const QString& text,
+                                                       QWidget* parent);
+    static std::unique_ptr<QFileDialog> MakeSaveDialog(const SaveRequest& request, QWidget* parent);
+    // The answer of a save dialog that the user has confirmed.
+    static SaveAnswer ReadSaveAnswer(const QFileDialog& dialog);
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace ui

@@ -1,0 +1,83 @@
+#include "TableModel.h"
+
+#include "AnsiCodePage.h"
+
+#include <array>
+
+namespace ui {
+
+namespace {
+
+QString Decode(std::string_view bytes) {
+    const std::u16string text = strio::ansi::ToUtf16(bytes);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct Column {
+    const char* caption; // UTF-8
+    int width;
+};
+
+constexpr std::array<Column, TableModel::kColumns> kColumnList{{
+    {"#", 40},
+    {"状態", 50},
+    {"識別", 200},
+    {"現テキスト", 200},
+    {"前テキスト", 200},
+}};
+
+} // namespace
+
+QString ColumnCaption(int column) { return QString::fromUtf8(kColumnList.at(static_cast<std::size_t>(column)).caption); }
+
+int ColumnWidth(int column) { return kColumnList.at(static_cast<std::size_t>(column)).width; }
+
+TableModel::TableModel(const table::ComparisonTable& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const table::Row& row = rows_.at(static_cast<std::size_t>(index.row()));
+    switch (index.column()) {
+    case 0:
+        return QString::fromStdString(table::Caption(row.Number));
+    case 1:
+        return Decode(table::StateText(row.State));
+    case 2:
+        return Decode(row.Id);
+    case 3:
+        return Decode(row.Text);
+    case 4:
+        return Decode(row.Prev);
+    default:
+        return {};
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
+        return {};
+    if (role == Qt::DisplayRole)
+        return ColumnCaption(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+TableModel::Reset::Reset(TableModel& model) : model_(model) { model_.beginResetModel(); }
+
+TableModel::Reset::~Reset() { model_.endResetModel(); }
+
+} // namespace ui

@@ -1,0 +1,67 @@
+#include "QtDialogs.h"
+#include "Settings.h"
+#include "uMain.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr char kNoDisplay[] = "velbrook: no display to show the window on";
+
+// Qt ends a program whose display cannot be opened with several lines and an abort. While the application
+// starts, the platform's complaints are held back and a fatal one becomes a single line and exit status 1.
+QtMessageHandler previousHandler = nullptr;
+QByteArray platformComplaint;
+
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        const QByteArray why = platformComplaint.isEmpty() ? message.toLocal8Bit() : platformComplaint;
+        std::fprintf(stderr, "%s (%s)\n", kNoDisplay, why.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0) {
+        if (platformComplaint.isEmpty())
+            platformComplaint = message.toLocal8Bit();
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+// On X11 and Wayland systems a window needs one of the two; a chosen platform (offscreen, vnc...) decides alone.
+bool HasDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", kNoDisplay);
+        return 1;
+    }
+    previousHandler = qInstallMessageHandler(StartupMessages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    if (!platformComplaint.isEmpty())
+        qWarning("%s", platformComplaint.constData());
+    QCoreApplication::setApplicationName(QStringLiteral("velbrook"));
+
+    ui::QtDialogs dialogs;
+    ui::TfmMain fmMain(dialogs, ui::settings::FilePath());
+    dialogs.SetParent(&fmMain);
+    // Also when the session ends without the window being closed.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &fmMain, [&fmMain] { fmMain.close(); });
+    fmMain.show();
+    return app.exec();
+}

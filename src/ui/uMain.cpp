@@ -1,0 +1,214 @@
+#include "uMain.h"
+
+#include "AnsiCodePage.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "Merge.h"
+#include "ProgressSteps.h"
+#include "RowSelection.h"
+#include "Settings.h"
+#include "SortProc.h"
+#include "TableModel.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTableView>
+#include <QUrl>
+
+#include <cstdlib>
+#include <utility>
+
+namespace ui {
+
+std::int32_t SortKey = 0;
+
+namespace {
+
+// Local files of a drag; empty when it carries anything else.
+QStringList DroppedFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
+      title_(ApplicationTitle(QCoreApplication::applicationFilePath())) {
+    BuildForm();
+    BindEvents();
+    Guard([this] { FormCreate(); });
+}
+
+TfmMain::~TfmMain() = default;
+
+void TfmMain::Guard(const std::function<void()>& handler) { RunGuarded(dialogs_, title_, handler); }
+
+void TfmMain::FormCreate() {
+    saveFileName_ = QFile::decodeName(settings::ReadLastFile(settingsFile_).c_str());
+    setAcceptDrops(true);
+}
+
+void TfmMain::FormDestroy() {
+    setAcceptDrops(false);
+    settingsWritten_ = true;
+    settings::WriteLastFile(settingsFile_, PathBytes(saveFileName_));
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    if (!settingsWritten_)
+        Guard([this] { FormDestroy(); });
+    event->accept();
+}
+
+void TfmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Handled once the drop has ended, so the program the files came from is not kept waiting while the
+    // summary box is open.
+    QMetaObject::invokeMethod(
+        this, [this, files] { Guard([this, &files] { WMDropFiles(files); }); }, Qt::QueuedConnection);
+}
+
+void TfmMain::WMDropFiles(const QStringList& files) {
+    if (files.size() > 1) {
+        dialogs_.Beep();
+        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("ファイルは１つまで！"));
+        return;
+    }
+    if (files.isEmpty())
+        return;
+    if (!IsStrFile(files.first())) {
+        // Merging nothing would wipe every row's state and previous text: the table is left as it is.
+        dialogs_.Beep();
+        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"),
+                             QStringLiteral("STRファイルではありません"));
+        return;
+    }
+    strio::StrList list;
+    strio::LoadStrFile(PathBytes(files.first()), list);
+    MergeStrings(std::move(list));
+}
+
+bool TfmMain::IsStrFile(const QString& fileName) const { return strio::IsStrFile(PathBytes(fileName)); }
+
+void TfmMain::MergeStrings(strio::StrList list) {
+    table::MergeCounts counts;
+    {
+        ProgressSteps progress(*PrgBar);
+        const SelectionByNumber selection(*LstView->selectionModel(), rows_);
+        {
+            TableModel::Reset reset(*model_);
+            counts = table::MergeStrings(rows_, std::move(list), &progress);
+        }
+        selection.Restore(*LstView->selectionModel(), rows_);
+        ShowSortIndicator(0);
+    }
+    dialogs_.Beep();
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), FromUtf8(table::SummaryText(counts)));
+}
+
+void TfmMain::BtnClearClick() {
+    TableModel::Reset reset(*model_);
+    rows_.Clear();
+}
+
+void TfmMain::BtnCloseClick() { close(); }
+
+void TfmMain::LstViewColumnClick(int column) {
+    SortKey = table::ClickedSortKey(SortKey, column);
+    SortRows(SortKey);
+    ShowSortIndicator(SortKey);
+}
+
+void TfmMain::SortRows(std::int32_t key) {
+    const SelectionByNumber selection(*LstView->selectionModel(), rows_);
+    {
+        TableModel::Reset reset(*model_);
+        table::SortRows(rows_, key);
+    }
+    selection.Restore(*LstView->selectionModel(), rows_);
+}
+
+void TfmMain::ShowSortIndicator(std::int32_t key) {
+    const int column = key == 0 ? 0 : std::abs(key) - 1;
+    LstView->horizontalHeader()->setSortIndicator(column, key < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TfmMain::BtnSaveClick() {
+    SaveRequest request;
+    request.title = QStringLiteral("保存ファイルの指定");
+    request.filters = {QStringLiteral("STRファイル(*.str)"), QStringLiteral("テキストファイル(*.txt)"),
+                       QStringLiteral("全てのファイル(*.*)")};
+    request.defaultSuffix = QStringLiteral("str");
+    request.fileName = saveFileName_;
+    request.filterIndex = saveFilterIndex_;
+    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
+    if (!answer)
+        return;
+    saveFileName_ = answer->fileName;
+    saveFilterIndex_ = answer->filterIndex;
+    {
+        ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
+        progress.SetMaximum(static_cast<std::int64_t>(rows_.size()));
+        strio::StrList list;
+        list.reserve(rows_.size());
+        for (const table::Row& row : rows_.rows()) {
+            list.push_back({row.Id, row.Text});
+            progress.Step(1);
+        }
+        strio::SaveStrFile(PathBytes(saveFileName_), list);
+        dialogs_.Beep();
+    }
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
+                         QStringLiteral("書込：") + QString::number(rows_.size()));
+}
+
+void TfmMain::SellAllClick() { LstView->selectAll(); }
+
+void TfmMain::IDClick() { CopySelection(CopyLayout::Ids); }
+
+void TfmMain::TEXTClick() { CopySelection(CopyLayout::Texts); }
+
+void TfmMain::STR1Click() { CopySelection(CopyLayout::Str); }
+
+void TfmMain::CopySelection(CopyLayout layout) {
+    const std::vector<RowRange> ranges = SelectedRows(*LstView->selectionModel());
+    if (ranges.empty())
+        return;
+    // Built whole in memory and handed over once, as Unicode: the clipboards of the platforms take that.
+    const std::u16string text = strio::ansi::ToUtf16(BuildClipboardText(rows_, ranges, layout));
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace ui

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ClipboardText.h"
+#include "ComparisonTable.h"
+#include "uTarvStrIo.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace ui {
+
+class Dialogs;
+class TableModel;
+
+// The key of the last sort that a column click asked for: its magnitude names the column (1 "#" to 5
+// "前テキスト"), a negative key sorts descending. 0 until the first click; neither a merge nor Clear changes it.
+extern std::int32_t SortKey;
+
+// The main window fmMain: the comparison table in the list LstView, the bottom bar with Close, Save, Clear and
+// the progress bar, and the list's context menu. Files dropped anywhere on it are merged into the table.
+class TfmMain final : public QWidget {
+    Q_OBJECT
+public:
+    // `dialogs` shows the boxes and the save prompt; `settingsFile` is the path of velbrook.ini.
+    TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // The handlers. Events run them inside Guard(); a test may call them the same way.
+    void FormCreate();
+    void FormDestroy();
+    void WMDropFiles(const QStringList& files);
+    void BtnSaveClick();
+    void BtnCloseClick();
+    void BtnClearClick();
+    void LstViewColumnClick(int column);
+    void SellAllClick();
+    void IDClick();
+    void TEXTClick();
+    void STR1Click();
+
+    bool IsStrFile(const QString& fileName) const;
+    // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
+    void MergeStrings(strio::StrList list);
+
+    // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title.
+    void Guard(const std::function<void()>& handler);
+
+    const table::ComparisonTable& Rows() const noexcept { return rows_; }
+    // The save file name: what the save prompt offers and what velbrook.ini keeps.
+    const QString& SaveFileName() const noexcept { return saveFileName_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // uMainForm.cpp: the window's layout and the binding of its events.
+    void BuildForm();
+    void BuildPopupMenu();
+    void BindEvents();
+    void PlaceControls();
+    void ShowPopupMenu(const QPoint& viewportPos);
+
+    // Re-sorts the rows by `key`, the selection and the current row staying with their rows.
+    void SortRows(std::int32_t key);
+    void ShowSortIndicator(std::int32_t key);
+    void CopySelection(CopyLayout layout);
+
+    Dialogs& dialogs_;
+    const QString settingsFile_;
+    const QString title_;
+    table::ComparisonTable rows_;
+    QString saveFileName_;
+    int saveFilterIndex_ = 0;
+    bool settingsWritten_ = false;
+
+    // The components; the window owns them through Qt's parent chain.
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QTableView* LstView = nullptr;
+    QPushButton* BtnClose = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnClear = nullptr;
+    QProgressBar* PrgBar = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* SellAll = nullptr;
+    QAction* N1 = nullptr;
+    QAction* ID = nullptr;
+    QAction* TEXT = nullptr;
+    QAction* STR1 = nullptr;
+    QAction* N3 = nullptr;
+    TableModel* model_ = nullptr;
+};
+
+} // namespace ui

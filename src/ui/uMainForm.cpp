@@ -1,0 +1,175 @@
+// The main window's layout: its components, their places and settings, and which handler answers which event.
+#include "TableModel.h"
+#include "uMain.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+
+namespace ui {
+
+namespace {
+
+// Sizes in pixels at 96 dpi; Qt scales them on screens of other resolutions.
+constexpr int kClientWidth = 647;
+constexpr int kClientHeight = 560;
+constexpr int kBarHeight = 39; // Panel2
+constexpr int kInset = 6;      // the panels' bevel and border
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kRowHeight = 17;
+
+QFrame* MakePanel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QAction* MakeAction(QObject* parent, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QAction* MakeSeparator(QObject* parent, const char* name) {
+    QAction* separator = MakeAction(parent, name, QString());
+    separator->setSeparator(true);
+    return separator;
+}
+
+} // namespace
+
+void TfmMain::BuildForm() {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("STRファイルの結合"));
+    resize(kClientWidth, kClientHeight);
+
+    Panel1 = MakePanel(this, "Panel1");
+    Panel2 = MakePanel(this, "Panel2");
+
+    LstView = new QTableView(Panel1);
+    LstView->setObjectName(QStringLiteral("LstView"));
+    model_ = new TableModel(rows_, this);
+    LstView->setModel(model_);
+    LstView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LstView->setShowGrid(true);
+    LstView->setWordWrap(false);
+    LstView->setTabKeyNavigation(false); // Tab moves on to the buttons
+    LstView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Every row the same height, so a million rows cost nothing to lay out.
+    QHeaderView* rowHeader = LstView->verticalHeader();
+    rowHeader->hide();
+    rowHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeader->setMinimumSectionSize(1);
+    rowHeader->setDefaultSectionSize(std::max(kRowHeight, fontMetrics().height() + 4));
+    QHeaderView* columns = LstView->horizontalHeader();
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicatorClearable(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    columns->setStretchLastSection(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < TableModel::kColumns; ++c)
+        columns->resizeSection(c, ColumnWidth(c));
+
+    BtnClose = MakeButton(Panel2, "BtnClose", QStringLiteral("閉じる"));
+    BtnSave = MakeButton(Panel2, "BtnSave", QStringLiteral("保存"));
+    BtnClear = MakeButton(Panel2, "BtnClear", QStringLiteral("全消去"));
+    PrgBar = new QProgressBar(Panel2);
+    PrgBar->setObjectName(QStringLiteral("PrgBar"));
+    PrgBar->setTextVisible(false);
+    PrgBar->setRange(0, 100);
+    PrgBar->setValue(0);
+    PrgBar->hide();
+
+    setTabOrder(LstView, BtnClose);
+    setTabOrder(BtnClose, BtnSave);
+    setTabOrder(BtnSave, BtnClear);
+
+    BuildPopupMenu();
+    PlaceControls();
+}
+
+void TfmMain::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    SellAll = MakeAction(this, "SellAll", QStringLiteral("全選択"));
+    N1 = MakeSeparator(this, "N1");
+    ID = MakeAction(this, "ID", QStringLiteral("ＩＤをコピー"));
+    TEXT = MakeAction(this, "TEXT", QStringLiteral("テキストをコピー"));
+    STR1 = MakeAction(this, "STR1", QStringLiteral("STR形式でコピー"));
+    N3 = MakeSeparator(this, "N3");
+    N3->setVisible(false);
+    PopupMenu1->addActions({SellAll, N1, ID, TEXT, STR1, N3});
+
+    // Ctrl+C copies the selected rows as STR wherever the focus is in the window, and the menu shows it.
+    STR1->setShortcut(QKeySequence::Copy);
+    STR1->setShortcutContext(Qt::WindowShortcut);
+    STR1->setShortcutVisibleInContextMenu(true);
+    addAction(STR1);
+}
+
+void TfmMain::BindEvents() {
+    connect(BtnClose, &QPushButton::clicked, this, [this] { Guard([this] { BtnCloseClick(); }); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { Guard([this] { BtnSaveClick(); }); });
+    connect(BtnClear, &QPushButton::clicked, this, [this] { Guard([this] { BtnClearClick(); }); });
+    connect(LstView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Guard([this, column] { LstViewColumnClick(column); }); });
+    connect(SellAll, &QAction::triggered, this, [this] { Guard([this] { SellAllClick(); }); });
+    connect(ID, &QAction::triggered, this, [this] { Guard([this] { IDClick(); }); });
+    connect(TEXT, &QAction::triggered, this, [this] { Guard([this] { TEXTClick(); }); });
+    connect(STR1, &QAction::triggered, this, [this] { Guard([this] { STR1Click(); }); });
+
+    // The menu opens on a right click, the menu key, and Shift+F10 as on Windows.
+    connect(LstView, &QWidget::customContextMenuRequested, this, &TfmMain::ShowPopupMenu);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), LstView);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QRect current = LstView->visualRect(LstView->currentIndex());
+        ShowPopupMenu(current.isValid() ? current.center() : QPoint(0, 0));
+    });
+}
+
+void TfmMain::ShowPopupMenu(const QPoint& viewportPos) {
+    PopupMenu1->popup(LstView->viewport()->mapToGlobal(viewportPos));
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceControls();
+}
+
+// Panel1 fills the window above Panel2 and holds the list, inset; Panel2 spans the bottom. Close and Save keep
+// their distance from the right edge, the progress bar stretches between Clear and Save.
+void TfmMain::PlaceControls() {
+    const int w = width();
+    const int top = std::max(0, height() - kBarHeight);
+    Panel1->setGeometry(0, 0, w, top);
+    LstView->setGeometry(kInset, kInset, std::max(0, w - 2 * kInset), std::max(0, top - 2 * kInset));
+    Panel2->setGeometry(0, top, w, kBarHeight);
+    BtnClose->setGeometry(w - kInset - kButtonWidth, kInset, kButtonWidth, kButtonHeight);
+    BtnSave->setGeometry(w - 2 * (kInset + kButtonWidth), kInset, kButtonWidth, kButtonHeight);
+    BtnClear->setGeometry(kInset, kInset, kButtonWidth, kButtonHeight);
+    const int barLeft = 2 * kInset + kButtonWidth;
+    const int barRight = w - 2 * (kInset + kButtonWidth) - kInset;
+    PrgBar->setGeometry(barLeft, kInset, std::max(0, barRight - barLeft), kButtonHeight);
+}
+
+} // namespace ui

@@ -1,0 +1,94 @@
+#include "QtDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ui::MessageKind)
+
+namespace {
+
+ui::SaveRequest Request(const QString& fileName, int filterIndex) {
+    ui::SaveRequest request;
+    request.title = QStringLiteral("保存ファイルの指定");
+    request.filters = {QStringLiteral("STRファイル(*.str)"), QStringLiteral("テキストファイル(*.txt)"),
+                       QStringLiteral("全てのファイル(*.*)")};
+    request.defaultSuffix = QStringLiteral("str");
+    request.fileName = fileName;
+    request.filterIndex = filterIndex;
+    return request;
+}
+
+} // namespace
+
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_save_dialog_is_set_up_from_the_request() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("前回.str"));
+        std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(Request(name, 0), nullptr);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("保存ファイルの指定"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), Request(name, 0).filters);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("STRファイル(*.str)"));
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("str"));
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog->selectedFiles(), QStringList{name});
+
+        const ui::SaveAnswer answer = ui::QtDialogs::ReadSaveAnswer(*dialog);
+        QCOMPARE(answer.fileName, name);
+        QCOMPARE(answer.filterIndex, 0);
+    }
+
+    // A name typed without an extension gets the chosen type's; under "*.*", the default one.
+    void the_added_extension_follows_the_chosen_file_type_data() {
+        QTest::addColumn<int>("startIndex");
+        QTest::addColumn<int>("chosenIndex");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("text file preselected") << 1 << 1 << QStringLiteral("txt");
+        QTest::newRow("all files chosen") << 0 << 2 << QStringLiteral("str");
+        QTest::newRow("back to STR") << 1 << 0 << QStringLiteral("str");
+    }
+
+    void the_added_extension_follows_the_chosen_file_type() {
+        QFETCH(int, startIndex);
+        QFETCH(int, chosenIndex);
+        QFETCH(QString, suffix);
+        const ui::SaveRequest request = Request(QString(), startIndex);
+        std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(request, nullptr);
+        dialog->selectNameFilter(request.filters.at(chosenIndex));
+        emit dialog->filterSelected(request.filters.at(chosenIndex));
+        QCOMPARE(dialog->defaultSuffix(), suffix);
+        QCOMPARE(ui::QtDialogs::ReadSaveAnswer(*dialog).filterIndex, chosenIndex);
+    }
+
+    void message_boxes_have_their_title_icon_and_one_ok_button_data() {
+        QTest::addColumn<ui::MessageKind>("kind");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("confirmation") << ui::MessageKind::Confirmation << QMessageBox::Information;
+        QTest::newRow("warning") << ui::MessageKind::Warning << QMessageBox::Warning;
+        QTest::newRow("error") << ui::MessageKind::Error << QMessageBox::Critical;
+    }
+
+    void message_boxes_have_their_title_icon_and_one_ok_button() {
+        QFETCH(ui::MessageKind, kind);
+        QFETCH(QMessageBox::Icon, icon);
+        std::unique_ptr<QMessageBox> box =
+            ui::QtDialogs::MakeMessageBox(kind, QStringLiteral("確認"), QStringLiteral("<b>書込：3</b>"), nullptr);
+        QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+        QCOMPARE(box->text(), QStringLiteral("<b>書込：3</b>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->icon(), icon);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);
+        QCOMPARE(box->defaultButton(), box->buttons().first());
+        QCOMPARE(box->escapeButton(), box->buttons().first());
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "QtDialogs_test.moc"

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "AnsiCodePage.h"
+#include "Dialogs.h"
+#include "uMain.h"
+#include "uTarvStrIo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace uitest {
+
+// Stands in for the user: records every beep, box and save prompt in order, and answers the prompts from a
+// script (no answer left: cancel).
+class RecordingDialogs final : public ui::Dialogs {
+public:
+    struct Message {
+        ui::MessageKind kind;
+        QString title;
+        QString text;
+    };
+
+    void Beep() override { events.push_back(QStringLiteral("beep")); }
+    void ShowMessage(ui::MessageKind kind, const QString& title, const QString& text) override {
+        messages.push_back({kind, title, text});
+        events.push_back(title + QLatin1Char(':') + text);
+    }
+    std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest& request) override {
+        saveRequests.push_back(request);
+        events.push_back(QStringLiteral("save prompt"));
+        if (saveAnswers.empty())
+            return std::nullopt;
+        std::optional<ui::SaveAnswer> answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
+    void Forget() {
+        events.clear();
+        messages.clear();
+        saveRequests.clear();
+    }
+
+    QStringList events; // "beep", "title:text", "save prompt"
+    std::vector<Message> messages;
+    std::vector<ui::SaveRequest> saveRequests;
+    std::deque<std::optional<ui::SaveAnswer>> saveAnswers;
+};
+
+// Program text (ANSI code page) from UTF-8 source text, and back.
+inline std::string Ansi(const char* utf8) { return strio::ansi::FromUtf8(utf8); }
+inline QString Shown(const std::string& ansi) { return QString::fromStdString(strio::ansi::ToUtf8(ansi)); }
+
+using Entries = std::vector<std::pair<std::string, std::string>>; // ID, text; UTF-8
+
+// An STR file's bytes as the writer makes them.
+inline std::string StrBytes(const Entries& entries) {
+    std::string out;
+    strio::AppendStrHeader(out, static_cast<long long>(entries.size()));
+    for (const auto& [id, text] : entries)
+        strio::AppendStrEntry(out, Ansi(id.c_str()), Ansi(text.c_str()));
+    return out;
+}
+
+inline QString WriteFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+inline std::string ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+// Sends a drag and a drop of `paths` to `target`, as the platform does when files are dropped on it, and runs
+// the handling that the drop queues. Returns whether the drag was accepted.
+inline bool DropFiles(QWidget& target, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// A main window with recorded dialogs and its settings file in a folder of its own.
+struct Window {
+    Window() : settingsFile(dir.filePath(QStringLiteral("velbrook.ini"))) {
+        ui::SortKey = 0;
+        window = std::make_unique<ui::TfmMain>(dialogs, settingsFile);
+        window->show();
+    }
+    ~Window() { ui::SortKey = 0; }
+
+    // Writes an STR file of `entries` into the window's folder and drops it on the window.
+    void DropStr(const QString& name, const Entries& entries) {
+        DropFiles(*window, {WriteFile(dir.filePath(name), StrBytes(entries))});
+    }
+
+    // The IDs of the rows in display order, as shown.
+    QStringList Ids() const {
+        QStringList ids;
+        for (const table::Row& row : window->Rows().rows())
+            ids.append(Shown(row.Id));
+        return ids;
+    }
+
+    template <typename T> T* Find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir dir;
+    QString settingsFile;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ui::TfmMain> window;
+};
+
+} // namespace uitest
