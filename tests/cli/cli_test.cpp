@@ -1,0 +1,264 @@
+#include "AnsiCodePage.h"
+#include "uTarvStrIo.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const fs::path& p, std::string_view bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// STR text of entries given in UTF-8.
+std::string Str(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string s;
+    strio::AppendStrHeader(s, static_cast<long long>(entries.size()));
+    for (const auto& [id, text] : entries)
+        strio::AppendStrEntry(s, strio::ansi::FromUtf8(id), strio::ansi::FromUtf8(text));
+    return s;
+}
+
+std::string Sj(const std::string& utf8) { return strio::ansi::FromUtf8(utf8); }
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("velbrook_cli_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string File(const std::string& name, std::string_view bytes) const {
+        WriteAll(dir_ / name, bytes);
+        return Path(name);
+    }
+
+    // Runs velbrook-cli in the scratch folder with `args`; standard output and error go to files.
+    Result Run(const std::vector<std::string>& args) const {
+        const fs::path out = dir_ / ".stdout";
+        const fs::path err = dir_ / ".stderr";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(o, STDOUT_FILENO);
+            ::dup2(e, STDERR_FILENO);
+            if (::chdir(dir_.c_str()) != 0)
+                ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(VELBROOK_CLI)};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VELBROOK_CLI, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Result r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+const std::string kOld = Str({{"b", "2"}, {"a", "1"}});
+const std::string kNew = Str({{"c", "3"}, {"A", "1"}, {"b", "two"}});
+
+TEST_F(Cli, check_answers_with_its_exit_status_and_message) {
+    File("good.str", kOld);
+    File("notes.txt", "hello\r\n");
+    fs::create_directory(dir_ / "folder");
+    struct {
+        std::string file;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {"good.str", 0, ""},
+        {"notes.txt", 1, "velbrook-cli: notes.txt: STRファイルではありません\n"},
+        {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
+        {"nowhere/x.str", 2, "velbrook-cli: nowhere/x.str: ファイル名の指定が間違っています\n"},
+        {"folder", 2, "velbrook-cli: folder: ファイルへのアクセスが拒否されました\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run({"check", c.file});
+        EXPECT_EQ(r.exit, c.exit) << c.file;
+        EXPECT_EQ(r.err, c.err) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+    }
+}
+
+TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
+    File("a.str", kOld);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"check"},
+        {"check", "a.str", "a.str"},
+        {"check", "--bogus", "a.str"},
+        {"merge"},
+        {"merge", "-o", "out.str"},
+        {"merge", "-x", "a.str"},
+        {"merge", "a.str", "--sort"},
+        {"merge", "--sort", "6", "a.str"},
+        {"merge", "--sort", "ID", "a.str"},
+        {"merge", "a.str", "--csv"},
+    };
+    for (const auto& args : cases) {
+        Result r = Run(args);
+        std::string shown = ::testing::PrintToString(args);
+        EXPECT_EQ(r.exit, 2) << shown;
+        EXPECT_NE(r.err.find("usage: velbrook-cli"), std::string::npos) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "out.str"));
+}
+
+TEST_F(Cli, help_explains_every_command_on_standard_output) {
+    Result r = Run({"--help"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* word : {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1",
+                             "exit 2", "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(Cli, merge_reports_each_file_and_saves_the_table_as_the_save_command_does) {
+    File("old.str", kOld);
+    File("new.str", kNew);
+    Result r = Run({"merge", "old.str", "new.str", "-o", "out.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "読込：2 追加：2 更新:0 同一：0\n"
+                     "読込：3 追加：1 更新:1 同一：1\n"
+                     "書込：3\n");
+    // Number order: a and b from the first file, c new in the second.
+    EXPECT_EQ(ReadAll(dir_ / "out.str"), "TXT\r\nNumStrings 3\r\n"
+                                         "StringInfo\r\n\tID     \"a\"\r\n\tValue  \"1\"\r\n"
+                                         "StringInfo\r\n\tID     \"b\"\r\n\tValue  \"two\"\r\n"
+                                         "StringInfo\r\n\tID     \"c\"\r\n\tValue  \"3\"\r\n");
+    Result toStdout = Run({"merge", "old.str", "new.str", "-o", "-"});
+    EXPECT_EQ(toStdout.exit, 0);
+    EXPECT_EQ(toStdout.out, ReadAll(dir_ / "out.str"));
+    EXPECT_EQ(toStdout.err, r.err);
+}
+
+TEST_F(Cli, csv_holds_every_column_quoted_where_needed_in_the_code_page) {
+    File("old.str", Str({{"k1", "plain"}, {"k2", "a,b"}, {"k3", "say \"hi\""}, {"k4", "x"}}));
+    File("new.str", Str({{"k1", "plain"}, {"k2", "a,b,c"}, {"k3", "say \"hi\""}, {"k5", "新しい"}}));
+    Result r = Run({"merge", "old.str", "new.str", "--csv", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, Sj("#,状態,識別,現テキスト,前テキスト\r\n"
+                        "1,同一,k1,plain,\r\n"
+                        "2,更新,k2,\"a,b,c\",\"a,b\"\r\n"
+                        "3,同一,k3,\"say \"\"hi\"\"\",\r\n"
+                        "4,,k4,x,\r\n"
+                        "5,追加,k5,新しい,\r\n"));
+    Result toFile = Run({"merge", "old.str", "new.str", "--csv", "out.csv"});
+    EXPECT_EQ(toFile.exit, 0);
+    EXPECT_EQ(ReadAll(dir_ / "out.csv"), r.out);
+}
+
+// The IDs' order, as the CSV output shows it.
+std::string IdOrder(const std::string& csv) {
+    std::string ids;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::size_t a = line.find(',', line.find(',') + 1);
+        ids += line.substr(a + 1, line.find(',', a + 1) - a - 1);
+    }
+    return ids;
+}
+
+TEST_F(Cli, each_sort_is_one_click_on_a_column_heading) {
+    File("f.str", Str({{"b", "1"}, {"c", "3"}, {"a", "2"}}));
+    struct {
+        std::vector<std::string> sorts;
+        std::string ids;
+    } cases[] = {
+        {{}, "abc"},
+        {{"--sort", "text"}, "bac"},
+        {{"--sort", "id", "--sort", "3"}, "cba"},          // the same column again: descending
+        {{"--sort", "id", "--sort", "id", "--sort=id"}, "abc"},
+        {{"--sort", "id", "--sort", "4", "--sort", "id"}, "abc"}, // A, B, A: ascending by A
+        {{"--sort", "number", "--sort", "1"}, "cba"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"merge", "f.str", "--csv", "-"};
+        args.insert(args.end(), c.sorts.begin(), c.sorts.end());
+        Result r = Run(args);
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(IdOrder(r.out), c.ids) << ::testing::PrintToString(c.sorts);
+    }
+}
+
+TEST_F(Cli, a_file_that_fails_stops_the_merge_and_nothing_is_written) {
+    File("old.str", kOld);
+    File("notes.txt", "just text\n");
+    File("out.str", "former");
+    struct {
+        std::string file;
+        std::string err;
+    } cases[] = {
+        {"notes.txt", "velbrook-cli: notes.txt: STRファイルではありません\n"},
+        {"missing.str", "velbrook-cli: missing.str: ファイルが見つかりません\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run({"merge", "old.str", c.file, "-o", "out.str", "--csv", "out.csv"});
+        EXPECT_EQ(r.exit, 2) << c.file;
+        EXPECT_EQ(r.err, "読込：2 追加：2 更新:0 同一：0\n" + c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadAll(dir_ / "out.str"), "former");
+        EXPECT_FALSE(fs::exists(dir_ / "out.csv"));
+    }
+}
+
+TEST_F(Cli, an_output_that_cannot_be_written_exits_2_with_its_message) {
+    File("old.str", kOld);
+    Result r = Run({"merge", "old.str", "-o", "nowhere/out.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, "読込：2 追加：2 更新:0 同一：0\n"
+                     "velbrook-cli: nowhere/out.str: ファイル名の指定が間違っています\n");
+}
+
+TEST_F(Cli, check_report_lists_findings_and_a_count) {
+    File("dup.str", Str({{"Key", "1"}, {"KEY", "2"}}));
+    Result r = Run({"check", "--report", "dup.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("dup.str:"), std::string::npos);
+    EXPECT_NE(r.out.find("dup.str: 指摘 1 件\n"), std::string::npos) << r.out;
+}
+
+} // namespace
