@@ -66,6 +66,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // uMainForm.cpp: the window's layout and the binding of its events.
@@ -74,6 +75,7 @@ private:
     void BindEvents();
     void PlaceControls();
     void ShowPopupMenu(const QPoint& viewportPos);
+    void ShowPopupMenuAtCurrentRow();
 
     // Re-sorts the rows by `key`, the selection and the current row staying with their rows.
     void SortRows(std::int32_t key);

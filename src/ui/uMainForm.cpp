@@ -3,6 +3,7 @@
 #include "uMain.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
@@ -137,18 +138,32 @@ void TfmMain::BindEvents() {
     connect(TEXT, &QAction::triggered, this, [this] { Guard([this] { TEXTClick(); }); });
     connect(STR1, &QAction::triggered, this, [this] { Guard([this] { STR1Click(); }); });
 
-    // The menu opens on a right click, the menu key, and Shift+F10 as on Windows.
+    // The menu opens on a right click, the menu key (see eventFilter), and Shift+F10 as on Windows.
     connect(LstView, &QWidget::customContextMenuRequested, this, &TfmMain::ShowPopupMenu);
+    LstView->installEventFilter(this);
     auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), LstView);
     menuKey->setContext(Qt::WidgetShortcut);
-    connect(menuKey, &QShortcut::activated, this, [this] {
-        const QRect current = LstView->visualRect(LstView->currentIndex());
-        ShowPopupMenu(current.isValid() ? current.center() : QPoint(0, 0));
-    });
+    connect(menuKey, &QShortcut::activated, this, &TfmMain::ShowPopupMenuAtCurrentRow);
 }
 
 void TfmMain::ShowPopupMenu(const QPoint& viewportPos) {
     PopupMenu1->popup(LstView->viewport()->mapToGlobal(viewportPos));
+}
+
+void TfmMain::ShowPopupMenuAtCurrentRow() {
+    const QRect current = LstView->visualRect(LstView->currentIndex());
+    ShowPopupMenu(current.isValid() ? current.center() : QPoint(0, 0));
+}
+
+// The menu key reaches the list as a context-menu event of the keyboard, placed in the list's own coordinates
+// rather than its viewport's: the menu goes to the current row instead.
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LstView && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        ShowPopupMenuAtCurrentRow();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event) {
