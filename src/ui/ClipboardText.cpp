@@ -26,15 +26,34 @@ std::size_t CountRows(const std::vector<RowRange>& ranges) noexcept {
     return n;
 }
 
-std::string BuildClipboardText(const table::ComparisonTable& rows, const std::vector<RowRange>& ranges,
-                               CopyLayout layout) {
-    std::size_t bytes = 0;
-    for (const RowRange& r : ranges)
-        for (std::size_t i = r.first; i <= r.last; ++i)
-            bytes += (layout == CopyLayout::Texts ? 0 : rows.at(i).Id.size()) +
-                     (layout == CopyLayout::Ids ? 0 : rows.at(i).Text.size()) + 48;
+std::size_t ClipboardTextCapacity(const table::ComparisonTable& rows, const std::vector<RowRange>& ranges,
+                                  CopyLayout layout) {
+    constexpr std::size_t kStrLines = 48; // "StringInfo", the keywords, quotes and line ends of one entry
+    std::size_t bytes = layout == CopyLayout::Str ? 32 : 0;
+    for (const RowRange& r : ranges) {
+        for (std::size_t i = r.first; i <= r.last; ++i) {
+            const table::Row& row = rows.at(i);
+            switch (layout) {
+            case CopyLayout::Ids:
+                bytes += row.Id.size() + 2;
+                break;
+            case CopyLayout::Texts:
+                bytes += row.Text.size() + 2;
+                break;
+            case CopyLayout::Str:
+                bytes += row.Id.size() + row.Text.size() + kStrLines;
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+void BuildClipboardText(const table::ComparisonTable& rows, const std::vector<RowRange>& ranges, CopyLayout layout,
+                        const std::function<void(std::string_view)>& piece) {
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string out;
-    out.reserve(bytes + 32);
+    out.reserve(kPiece + 1024);
     if (layout == CopyLayout::Str)
         strio::AppendStrHeader(out, static_cast<long long>(CountRows(ranges)));
     for (const RowRange& r : ranges) {
@@ -51,9 +70,14 @@ std::string BuildClipboardText(const table::ComparisonTable& rows, const std::ve
                 strio::AppendStrEntry(out, row.Id, row.Text);
                 break;
             }
+            if (out.size() >= kPiece) {
+                piece(out);
+                out.clear();
+            }
         }
     }
-    return out;
+    if (!out.empty())
+        piece(out);
 }
 
 } // namespace ui

@@ -3,7 +3,9 @@
 #include "ComparisonTable.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -29,8 +31,14 @@ enum class CopyLayout {
 
 // The bytes that the copy commands put on the clipboard for the rows of `ranges` (normalized), in display
 // order: every line ended by CR LF, the last one too; IDs and texts as the rows hold them. With every row, the
-// STR layout is byte for byte what the Save command writes.
-std::string BuildClipboardText(const table::ComparisonTable& rows, const std::vector<RowRange>& ranges,
-                               CopyLayout layout);
+// STR layout is byte for byte what the Save command writes. They are handed to `piece` a few tens of kilobytes
+// at a time, each piece ending with a line's CR LF, so that a caller converting them never splits a character
+// and need not hold all of them at once.
+void BuildClipboardText(const table::ComparisonTable& rows, const std::vector<RowRange>& ranges, CopyLayout layout,
+                        const std::function<void(std::string_view)>& piece);
+
+// A size in bytes that the text of these rows hardly ever exceeds (only texts full of double quotes do).
+std::size_t ClipboardTextCapacity(const table::ComparisonTable& rows, const std::vector<RowRange>& ranges,
+                                  CopyLayout layout);
 
 } // namespace ui

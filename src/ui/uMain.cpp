@@ -206,9 +206,15 @@ void TfmMain::CopySelection(CopyLayout layout) {
     const std::vector<RowRange> ranges = SelectedRows(*LstView->selectionModel());
     if (ranges.empty())
         return;
-    // Built whole in memory and handed over once, as Unicode: the clipboards of the platforms take that.
-    const std::u16string text = strio::ansi::ToUtf16(BuildClipboardText(rows_, ranges, layout));
-    QGuiApplication::clipboard()->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    // Built whole in memory and handed over once, as Unicode: the clipboards of the platforms take that. The
+    // bytes are converted piece by piece as they are made, so a million rows never sit in memory twice.
+    QString text;
+    text.reserve(static_cast<qsizetype>(ClipboardTextCapacity(rows_, ranges, layout)));
+    BuildClipboardText(rows_, ranges, layout, [&text](std::string_view bytes) {
+        const std::u16string piece = strio::ansi::ToUtf16(bytes);
+        text.append(QStringView(piece.data(), static_cast<qsizetype>(piece.size())));
+    });
+    QGuiApplication::clipboard()->setText(text);
 }
 
 } // namespace ui
