@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <unordered_map>
 
 namespace strio {
 
@@ -29,6 +30,70 @@ std::string_view RawValue(std::string_view trimmedLine) {
     return space == std::string_view::npos ? std::string_view() : Trim(trimmedLine.substr(space + 1));
 }
 
+// Finds the IDs that occur more than once without a node or a string per ID: the keys sit end to end in one
+// buffer, and the entries are sorted by the hash of their key once all are read.
+class DuplicateFinder {
+public:
+    void Add(std::string_view key, std::string_view id, long long line) {
+        hashes_.push_back({std::hash<std::string_view>()(key), static_cast<std::uint32_t>(lines_.size())});
+        keyEnds_.push_back(AppendTo(keys_, key));
+        idEnds_.push_back(AppendTo(ids_, id));
+        lines_.push_back(line);
+    }
+
+    // For each ID that occurs more than once: its first spelling and every line, in file order.
+    template <typename F> void ForEachDuplicate(F report) {
+        std::sort(hashes_.begin(), hashes_.end());
+        std::vector<std::vector<std::uint32_t>> groups;
+        for (std::size_t i = 0; i < hashes_.size();) {
+            std::size_t end = i + 1;
+            while (end < hashes_.size() && hashes_[end].first == hashes_[i].first)
+                ++end;
+            // Entries with the same hash, in file order; keys that only share the hash part ways here.
+            for (std::size_t a = i; a < end; ++a) {
+                std::uint32_t first = hashes_[a].second;
+                if (first == kTaken)
+                    continue;
+                std::vector<std::uint32_t> group = {first};
+                for (std::size_t b = a + 1; b < end; ++b)
+                    if (hashes_[b].second != kTaken && Key(hashes_[b].second) == Key(first)) {
+                        group.push_back(hashes_[b].second);
+                        hashes_[b].second = kTaken;
+                    }
+                if (group.size() > 1)
+                    groups.push_back(std::move(group));
+            }
+            i = end;
+        }
+        std::sort(groups.begin(), groups.end());
+        for (const std::vector<std::uint32_t>& group : groups) {
+            std::vector<long long> lines;
+            for (std::uint32_t e : group)
+                lines.push_back(lines_[e]);
+            report(Id(group[0]), lines);
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kTaken = UINT32_MAX;
+
+    static std::size_t AppendTo(std::string& buffer, std::string_view s) {
+        buffer.append(s);
+        return buffer.size();
+    }
+    static std::string_view Slice(const std::string& buffer, const std::vector<std::size_t>& ends, std::uint32_t i) {
+        std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(buffer).substr(begin, ends[i] - begin);
+    }
+    std::string_view Key(std::uint32_t i) const { return Slice(keys_, keyEnds_, i); }
+    std::string_view Id(std::uint32_t i) const { return Slice(ids_, idEnds_, i); }
+
+    std::string keys_, ids_;
+    std::vector<std::size_t> keyEnds_, idEnds_;
+    std::vector<long long> lines_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes_; // hash of the key, entry
+};
+
 class Diagnosis {
 public:
     Diagnosis(TextReader& reader, const IdKeyFunction& idKey) : reader_(reader), idKey_(idKey) {}
@@ -43,10 +108,8 @@ private:
 
     TextReader& reader_;
     const IdKeyFunction& idKey_;
-    std::string line_;
     std::vector<Finding> findings_;
-    std::unordered_map<std::string, std::vector<long long>> idLines_;
-    std::vector<std::pair<std::string, std::string>> idOrder_; // key, ID as first spelled
+    DuplicateFinder duplicates_;
     long long countLine_ = 0;
     std::string countText_;
     long long entries_ = 0;
@@ -55,13 +118,13 @@ private:
 // Reads one line, notes what is wrong with its bytes, and gives it trimmed.
 std::string_view Diagnosis::Next(long long& lineNo) {
     lineNo = reader_.LineNumber();
-    reader_.ReadLine(line_);
-    if (size_t bad = ansi::FirstInvalid(line_); bad != std::string::npos)
+    std::string_view line = reader_.ReadLine();
+    if (size_t bad = ansi::FirstInvalid(line); bad != std::string::npos)
         Add(lineNo, Kind::InvalidBytes,
             "Shift_JIS の文字として正しくないバイトがあります（" + std::to_string(bad + 1) + " バイト目）");
     if (reader_.LastLineCut())
         Add(lineNo, Kind::CutByEofMark, "0x1A（EOF 記号）で行が切れています。行の残りは読まれません");
-    return Trim(line_);
+    return Trim(line);
 }
 
 bool Diagnosis::ExpectKeyword(std::string_view t, std::string_view keyword, long long lineNo, long long entryLine,
@@ -148,25 +211,18 @@ std::vector<Finding> Diagnosis::Run() {
             continue;
         CheckQuotes(t, lineNo, "テキスト");
         ++entries_;
-        std::string key = idKey_ ? idKey_(id) : AsciiFolded(id);
-        auto [it, fresh] = idLines_.try_emplace(key);
-        if (fresh)
-            idOrder_.emplace_back(key, std::move(id));
-        it->second.push_back(idLine);
+        duplicates_.Add(idKey_ ? idKey_(id) : AsciiFolded(id), id, idLine);
     }
     if (long long rest = reader_.CountRest(); rest > 0)
         Add(reader_.LineNumber(), Kind::AfterEofMark,
             "0x1A（EOF 記号）以降の " + std::to_string(rest) + " バイトは読まれません");
-    for (const auto& [key, id] : idOrder_) {
-        const std::vector<long long>& lines = idLines_[key];
-        if (lines.size() < 2)
-            continue;
+    duplicates_.ForEachDuplicate([&](std::string_view id, const std::vector<long long>& lines) {
         std::string list;
         for (long long l : lines)
             list += (list.empty() ? "" : ", ") + std::to_string(l);
         Add(lines[0], Kind::DuplicateId,
             "ID「" + ansi::ToUtf8(id) + "」が " + std::to_string(lines.size()) + " 回あります（" + list + " 行目）");
-    }
+    });
     if (countLine_ > 0) {
         long long count = -1;
         auto [end, ec] = std::from_chars(countText_.data(), countText_.data() + countText_.size(), count);

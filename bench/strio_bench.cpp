@@ -1,0 +1,78 @@
+// Reading and writing a generated STR file of a million entries (about 60 MB, mixed ASCII and Shift_JIS):
+// the format check, the reader, the writer and the diagnostic pass, in bytes per second of the file.
+#include "StrGenerator.h"
+
+#include "StrDiagnostics.h"
+#include "uTarvStrIo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kEntries = 1'000'000;
+
+// The file is written once per process and removed at exit.
+struct BenchFile {
+    std::string path = (std::filesystem::temp_directory_path() / "velbrook_strio_bench.str").string();
+    strio::StrList list = strgen::MakeStrList(kEntries);
+    std::int64_t bytes = 0;
+    BenchFile() {
+        strio::SaveStrFile(path, list);
+        bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    }
+    ~BenchFile() { std::remove(path.c_str()); }
+};
+
+BenchFile& File() {
+    static BenchFile file;
+    return file;
+}
+
+void BM_IsStrFile(benchmark::State& state) {
+    BenchFile& f = File();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(strio::IsStrFile(f.path));
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
+void BM_LoadStrFile(benchmark::State& state) {
+    BenchFile& f = File();
+    for (auto _ : state) {
+        strio::StrList list;
+        strio::LoadStrFile(f.path, list);
+        benchmark::DoNotOptimize(list.data());
+        state.PauseTiming(); // freeing the list is not part of reading
+        strio::StrList().swap(list);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
+void BM_SaveStrFile(benchmark::State& state) {
+    BenchFile& f = File();
+    std::string out = f.path + ".out";
+    for (auto _ : state)
+        strio::SaveStrFile(out, f.list);
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+    std::remove(out.c_str());
+}
+
+void BM_DiagnoseStrFile(benchmark::State& state) {
+    BenchFile& f = File();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(strio::DiagnoseStrFile(f.path));
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_IsStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DiagnoseStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
