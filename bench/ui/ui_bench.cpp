@@ -72,8 +72,15 @@ double TimeDrop(ui::TfmMain& window, BenchDialogs& dialogs, const QString& path)
     mime.setUrls({QUrl::fromLocalFile(path)});
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     const Clock::time_point start = Clock::now();
-    QCoreApplication::sendEvent(&window, &drop);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QWidget* list = window.findChild<QWidget*>(QStringLiteral("LstView"));
+    QCoreApplication::sendEvent(list, &enter);
+    QCoreApplication::sendEvent(list, &drop);
     QCoreApplication::processEvents();
+    if (!drop.isAccepted()) {
+        std::fprintf(stderr, "ui_bench: the drop was not taken\n");
+        std::exit(1);
+    }
     return Seconds(dialogs.shownAt - start);
 }
 

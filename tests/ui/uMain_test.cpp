@@ -94,19 +94,45 @@ private slots:
         QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
     }
 
-    // The platform hands a drop to the nearest widget that takes drops, so only the window itself may take them.
-    void drops_anywhere_on_the_window_reach_it_and_only_local_files_are_taken() {
-        Window w;
-        QVERIFY(w.window->acceptDrops());
-        for (QWidget* child : w.window->findChildren<QWidget*>())
-            QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName() + " takes drops itself"));
+    // A drag that enters a child goes on to the nearest parent that takes drops, and the drop follows it.
+    void drops_anywhere_on_the_window_reach_it_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("list") << QStringLiteral("LstView");
+        QTest::newRow("list rows") << QStringLiteral("rows");
+        QTest::newRow("column headings") << QStringLiteral("headings");
+        QTest::newRow("button") << QStringLiteral("BtnSave");
+        QTest::newRow("bottom bar") << QStringLiteral("Panel2");
+        QTest::newRow("list panel") << QStringLiteral("Panel1");
+        QTest::newRow("window") << QStringLiteral("fmMain");
+    }
 
+    void drops_anywhere_on_the_window_reach_it() {
+        QFETCH(QString, target);
+        Window w;
+        QTableView* list = w.Find<QTableView>("LstView");
+        QWidget* widget = target == "fmMain"     ? w.window.get()
+                          : target == "rows"     ? list->viewport()
+                          : target == "headings" ? list->horizontalHeader()->viewport()
+                                                 : w.window->findChild<QWidget*>(target);
+        QVERIFY(widget);
+        const QString file = uitest::WriteFile(w.dir.filePath(QStringLiteral("v1.str")), uitest::StrBytes(kFirst));
+        QVERIFY(uitest::DropFiles(*widget, {file}));
+        QCOMPARE(w.window->Rows().size(), 3u);
+    }
+
+    void only_local_files_are_taken() {
+        Window w;
         QMimeData web;
         web.setUrls({QUrl::fromLocalFile(w.dir.filePath(QStringLiteral("a.str"))),
                      QUrl(QStringLiteral("https://example.org/b.str"))});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w.window.get(), &enter);
         QVERIFY(!enter.isAccepted());
+        QMimeData text;
+        text.setText(QStringLiteral("/tmp/a.str"));
+        QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.window.get(), &textEnter);
+        QVERIFY(!textEnter.isAccepted());
     }
 
     void column_clicks_sort_and_show_the_indicator_data() {
