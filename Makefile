@@ -5,7 +5,7 @@ TESTTREE := build/test
 FUZZTREE := build/fuzz
 BENCHTREE := build/bench
 
-.PHONY: all deps release run test bench fuzz package clean
+.PHONY: all deps release run test bench fuzz package screenshot clean
 
 all: release
 
@@ -44,6 +44,13 @@ package: deps
 	rm -f $(PACKAGETREE)/*.deb
 	cd $(PACKAGETREE) && cpack
 	scripts/test-package $(PACKAGETREE)/*.deb
+
+# The window with the samples merged, on a virtual X display, as docs/screenshot.png.
+screenshot: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF
+	cmake --build $(RELEASE) -j $(JOBS) --target velbrook-screenshot
+	xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" env QT_QPA_PLATFORM=xcb \
+	    $(RELEASE)/src/ui/velbrook-screenshot docs/screenshot.png samples/old.str samples/new.str
 
 clean:
 	rm -rf build

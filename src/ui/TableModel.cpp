@@ -41,8 +41,23 @@ int TableModel::rowCount(const QModelIndex& parent) const {
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Text(index);
+    case Qt::ToolTipRole:
+        // A text wider than its column is cut short with an ellipsis; the whole of it shows on hovering.
+        return index.column() >= 2 ? Text(index) : QVariant();
+    case Qt::TextAlignmentRole:
+        // The "%4d" numbers, lined up on their last digit as the padding means them to be.
+        return index.column() == 0 ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QString TableModel::Text(const QModelIndex& index) const {
     const table::Row& row = rows_.at(static_cast<std::size_t>(index.row()));
     switch (index.column()) {
     case 0:

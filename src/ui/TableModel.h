@@ -35,6 +35,8 @@ public:
     static constexpr int kColumns = 5;
 
 private:
+    QString Text(const QModelIndex& index) const;
+
     const table::ComparisonTable& rows_;
 };
 

@@ -36,6 +36,7 @@ private slots:
         QCOMPARE(cell(2, 1), QString());
         QCOMPARE(cell(2, 3), QString::fromUtf16(u"a\0b", 3)); // a NUL byte does not end the text
         QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
+        QCOMPARE(model.data(model.index(1, 3), Qt::ToolTipRole).toString(), QStringLiteral("新しい"));
     }
 
     void a_change_of_the_rows_is_one_reset() {
