@@ -14,8 +14,13 @@
 #include <QTableView>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <QFileDevice>
+#else
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using uitest::Entries;
 using uitest::StrBytes;
@@ -47,6 +52,26 @@ void SelectRows(Window& w, const QList<int>& positions) {
 }
 
 void Trigger(Window& w, const char* action) { w.Find<QAction>(action)->trigger(); }
+
+// Saves while the file cannot be written: a read-only file on Windows; elsewhere files may not grow past a few
+// bytes, which stops root as well.
+void SaveFailing(Window& w, const QString& path) {
+#ifdef Q_OS_WIN
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    SaveAs(w, path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#else
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 32;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    SaveAs(w, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+#endif
+}
 
 } // namespace
 
@@ -127,22 +152,13 @@ private slots:
         QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
     }
 
-    // Written files cannot grow past a few bytes, which fails a write even for root.
     void a_failed_write_keeps_the_former_file_and_hides_the_bar() {
         Window w;
         w.DropStr(QStringLiteral("v1.str"), kFirst);
         const QString out = uitest::WriteFile(w.dir.filePath(QStringLiteral("out.str")), "former content");
         w.dialogs.Forget();
 
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 32;
-        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        SaveAs(w, out);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        SaveFailing(w, out);
 
         QCOMPARE(uitest::ReadFile(out), std::string("former content"));
         QCOMPARE(w.dialogs.events.size(), 2);
@@ -150,7 +166,11 @@ private slots:
         const auto& box = w.dialogs.messages.back();
         QCOMPARE(box.kind, ui::MessageKind::Error);
         QCOMPARE(box.title, ui::ApplicationTitle(QCoreApplication::applicationFilePath()));
-        QVERIFY2(box.text.startsWith(QStringLiteral("I/O エラー")), qPrintable(box.text));
+#ifdef Q_OS_WIN
+        QCOMPARE(box.text, QStringLiteral("ファイルへのアクセスが拒否されました."));
+#else
+        QCOMPARE(box.text, QStringLiteral("I/O エラー (%1)").arg(EFBIG)); // the file would grow too large
+#endif
         QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
         QCOMPARE(w.window->SaveFileName(), out);
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden),
