@@ -1,6 +1,8 @@
 #include "AnsiCodePage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,6 +114,20 @@ const CodeTable& Table() {
     return table;
 }
 
+// The length of the leading run of ASCII bytes, eight at a time.
+size_t AsciiPrefix(std::string_view bytes) {
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 } // namespace
 
 const char* CodePageName() {
@@ -136,9 +152,7 @@ bool IsLeadByte(unsigned char c) noexcept {
 }
 
 std::size_t FirstInvalid(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
-        ++i;
+    size_t i = AsciiPrefix(bytes);
     if (i == bytes.size())
         return std::string_view::npos;
     const CodeTable& t = Table();
@@ -158,9 +172,7 @@ std::size_t FirstInvalid(std::string_view bytes) {
 bool IsValid(std::string_view bytes) { return FirstInvalid(bytes) == std::string_view::npos; }
 
 void NormalizeRoundTrip(std::string& bytes) {
-    size_t first = 0;
-    while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80)
-        ++first;
+    size_t first = AsciiPrefix(bytes);
     if (first == bytes.size())
         return;
     const CodeTable& t = Table();

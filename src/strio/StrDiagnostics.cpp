@@ -1,6 +1,7 @@
 #include "StrDiagnostics.h"
 
 #include "AnsiCodePage.h"
+#include "LargePages.h"
 #include "TextReader.h"
 #include "uSubProc.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 using Kind = Finding::Kind;
 
-std::string AsciiFolded(std::string_view id) {
-    std::string key(id);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 0x20);
-    return key;
-}
 
 // The value after a keyword as the reader sees it, before unquoting.
 std::string_view RawValue(std::string_view trimmedLine) {
@@ -30,73 +24,130 @@ std::string_view RawValue(std::string_view trimmedLine) {
     return space == std::string_view::npos ? std::string_view() : Trim(trimmedLine.substr(space + 1));
 }
 
-// Finds the IDs that occur more than once without a node or a string per ID: the keys sit end to end in one
-// buffer, and the entries are sorted by the hash of their key once all are read.
+// Finds the IDs that occur more than once without a node or a string per ID: the IDs sit end to end in one
+// buffer, and the entries are sorted by the hash of their key once all are read. Keys are made again only
+// for entries whose hashes meet.
 class DuplicateFinder {
 public:
-    void Add(std::string_view key, std::string_view id, long long line) {
-        hashes_.push_back({std::hash<std::string_view>()(key), static_cast<std::uint32_t>(lines_.size())});
-        keyEnds_.push_back(AppendTo(keys_, key));
-        idEnds_.push_back(AppendTo(ids_, id));
-        lines_.push_back(line);
+    DuplicateFinder(const IdKeyFunction& idKey, long long sizeHint) : idKey_(idKey) {
+        // An entry takes at least 24 bytes of the file.
+        if (sizeHint > 0) {
+            std::size_t entries = static_cast<std::size_t>(sizeHint / 24);
+            ReserveOnLargePages(hashes_, entries);
+            ReserveOnLargePages(idEnds_, entries);
+            ReserveOnLargePages(ids_, static_cast<std::size_t>(sizeHint / 4));
+        }
+    }
+
+    void Add(std::string_view id, long long line) {
+        std::uint64_t hash = idKey_ ? std::hash<std::string>()(idKey_(id)) : FoldedHash(id);
+        hashes_.push_back({hash, static_cast<std::uint32_t>(idEnds_.size()), line});
+        ids_.append(id);
+        idEnds_.push_back(ids_.size());
     }
 
     // For each ID that occurs more than once: its first spelling and every line, in file order.
     template <typename F> void ForEachDuplicate(F report) {
-        std::sort(hashes_.begin(), hashes_.end());
-        std::vector<std::vector<std::uint32_t>> groups;
+        KeepRepeatedHashes();
+        std::sort(hashes_.begin(), hashes_.end(), [](const Entry& a, const Entry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+        });
+        std::vector<std::vector<const Entry*>> groups;
         for (std::size_t i = 0; i < hashes_.size();) {
             std::size_t end = i + 1;
-            while (end < hashes_.size() && hashes_[end].first == hashes_[i].first)
+            while (end < hashes_.size() && hashes_[end].hash == hashes_[i].hash)
                 ++end;
-            // Entries with the same hash, in file order; keys that only share the hash part ways here.
-            for (std::size_t a = i; a < end; ++a) {
-                std::uint32_t first = hashes_[a].second;
-                if (first == kTaken)
-                    continue;
-                std::vector<std::uint32_t> group = {first};
-                for (std::size_t b = a + 1; b < end; ++b)
-                    if (hashes_[b].second != kTaken && Key(hashes_[b].second) == Key(first)) {
-                        group.push_back(hashes_[b].second);
-                        hashes_[b].second = kTaken;
-                    }
-                if (group.size() > 1)
-                    groups.push_back(std::move(group));
-            }
+            if (end - i > 1)
+                Group(i, end, groups);
             i = end;
         }
-        std::sort(groups.begin(), groups.end());
-        for (const std::vector<std::uint32_t>& group : groups) {
+        std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a[0]->index < b[0]->index; });
+        for (const auto& group : groups) {
             std::vector<long long> lines;
-            for (std::uint32_t e : group)
-                lines.push_back(lines_[e]);
-            report(Id(group[0]), lines);
+            for (const Entry* e : group)
+                lines.push_back(e->line);
+            report(Id(group[0]->index), lines);
         }
     }
 
 private:
-    static constexpr std::uint32_t kTaken = UINT32_MAX;
-
-    static std::size_t AppendTo(std::string& buffer, std::string_view s) {
-        buffer.append(s);
-        return buffer.size();
+    // Narrows the entries down to those whose hash may be shared, without sorting them all: one bit per hash
+    // slot tells which slots were seen, another which were seen twice; only entries in the latter stay.
+    void KeepRepeatedHashes() {
+        std::uint64_t slots = 1 << 20;
+        while (slots < hashes_.size() * 16)
+            slots <<= 1;
+        std::vector<std::uint64_t> seen(slots / 64), twice(slots / 64);
+        auto bit = [](std::uint64_t slot) { return std::uint64_t(1) << (slot & 63); };
+        for (const Entry& e : hashes_) {
+            std::uint64_t slot = e.hash & (slots - 1);
+            twice[slot >> 6] |= seen[slot >> 6] & bit(slot);
+            seen[slot >> 6] |= bit(slot);
+        }
+        std::erase_if(hashes_, [&](const Entry& e) {
+            std::uint64_t slot = e.hash & (slots - 1);
+            return !(twice[slot >> 6] & bit(slot));
+        });
     }
-    static std::string_view Slice(const std::string& buffer, const std::vector<std::size_t>& ends, std::uint32_t i) {
-        std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::string_view(buffer).substr(begin, ends[i] - begin);
-    }
-    std::string_view Key(std::uint32_t i) const { return Slice(keys_, keyEnds_, i); }
-    std::string_view Id(std::uint32_t i) const { return Slice(ids_, idEnds_, i); }
 
-    std::string keys_, ids_;
-    std::vector<std::size_t> keyEnds_, idEnds_;
-    std::vector<long long> lines_;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> hashes_; // hash of the key, entry
+    struct Entry {
+        std::uint64_t hash;
+        std::uint32_t index;
+        long long line;
+    };
+
+    // FNV-1a over the ID with its ASCII letters folded: the default key's hash, without making the key.
+    static std::uint64_t FoldedHash(std::string_view id) {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (char c : id) {
+            unsigned char b = static_cast<unsigned char>(c);
+            h = (h ^ ((b >= 'A' && b <= 'Z') ? b + 0x20 : b)) * 0x100000001b3ull;
+        }
+        return h;
+    }
+
+    std::string KeyOf(std::string_view id) const {
+        if (idKey_)
+            return idKey_(id);
+        std::string key(id);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 0x20);
+        return key;
+    }
+
+    // Entries [i, end) share a hash, in file order; keys that only share the hash part ways here.
+    void Group(std::size_t i, std::size_t end, std::vector<std::vector<const Entry*>>& groups) const {
+        std::vector<bool> taken(end - i);
+        for (std::size_t a = i; a < end; ++a) {
+            if (taken[a - i])
+                continue;
+            std::string key = KeyOf(Id(hashes_[a].index));
+            std::vector<const Entry*> group = {&hashes_[a]};
+            for (std::size_t b = a + 1; b < end; ++b)
+                if (!taken[b - i] && KeyOf(Id(hashes_[b].index)) == key) {
+                    group.push_back(&hashes_[b]);
+                    taken[b - i] = true;
+                }
+            if (group.size() > 1)
+                groups.push_back(std::move(group));
+        }
+    }
+
+    std::string_view Id(std::uint32_t i) const {
+        std::size_t begin = i == 0 ? 0 : idEnds_[i - 1];
+        return std::string_view(ids_).substr(begin, idEnds_[i] - begin);
+    }
+
+    const IdKeyFunction& idKey_;
+    std::string ids_;
+    std::vector<std::size_t> idEnds_;
+    std::vector<Entry> hashes_;
 };
 
 class Diagnosis {
 public:
-    Diagnosis(TextReader& reader, const IdKeyFunction& idKey) : reader_(reader), idKey_(idKey) {}
+    Diagnosis(TextReader& reader, const IdKeyFunction& idKey) : reader_(reader), duplicates_(idKey, reader.Size()) {}
     std::vector<Finding> Run();
 
 private:
@@ -107,7 +158,6 @@ private:
     void Add(long long line, Kind kind, std::string message) { findings_.push_back({line, kind, std::move(message)}); }
 
     TextReader& reader_;
-    const IdKeyFunction& idKey_;
     std::vector<Finding> findings_;
     DuplicateFinder duplicates_;
     long long countLine_ = 0;
@@ -211,7 +261,7 @@ std::vector<Finding> Diagnosis::Run() {
             continue;
         CheckQuotes(t, lineNo, "テキスト");
         ++entries_;
-        duplicates_.Add(idKey_ ? idKey_(id) : AsciiFolded(id), id, idLine);
+        duplicates_.Add(id, idLine);
     }
     if (long long rest = reader_.CountRest(); rest > 0)
         Add(reader_.LineNumber(), Kind::AfterEofMark,

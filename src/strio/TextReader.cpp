@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef _WIN32
@@ -39,7 +40,8 @@ const char* FindBreak(const char* from, const char* to) {
 
 } // namespace
 
-TextReader::TextReader(std::string_view bytes) : cur_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+TextReader::TextReader(std::string_view bytes)
+    : cur_(bytes.data()), end_(bytes.data() + bytes.size()), size_(static_cast<long long>(bytes.size())) {}
 
 TextReader::TextReader(const std::string& path) : path_(path) {
 #ifdef _WIN32
@@ -51,6 +53,9 @@ TextReader::TextReader(const std::string& path) : path_(path) {
 #endif
     if (fd_ < 0)
         ThrowIoErrorFromErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+        size_ = static_cast<long long>(st.st_size);
     buffer_.reset(new char[kBufferSize]);
     cur_ = end_ = buffer_.get();
 }

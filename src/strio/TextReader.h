@@ -35,6 +35,8 @@ public:
     long long LineNumber() const noexcept { return lineNumber_; }
     // True when the last line read was cut by 0x1A.
     bool LastLineCut() const noexcept { return lastLineCut_; }
+    // The size of the file or of the bytes, when known; -1 otherwise.
+    long long Size() const noexcept { return size_; }
     // Reads and counts every byte that is left, for a report of what the reading never looked at.
     long long CountRest();
 
@@ -50,6 +52,7 @@ private:
     const char* end_ = nullptr;
     long long lineNumber_ = 1;
     bool lastLineCut_ = false;
+    long long size_ = -1;
 };
 
 } // namespace strio

@@ -1,6 +1,7 @@
 #include "uTarvStrIo.h"
 
 #include "EInOutError.h"
+#include "LargePages.h"
 #include "ReplacingFile.h"
 #include "TextReader.h"
 #include "uSubProc.h"
@@ -68,7 +69,7 @@ void LoadStrFile(const std::string& fileName, StrList& list) {
     // that no entry reaches are never touched, and the list is never moved while it grows.
     constexpr long long kSmallestEntry = 24;
     if (S_ISREG(st.st_mode) && st.st_size > 0)
-        list.reserve(list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
+        ReserveOnLargePages(list, list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
     LoadStrText(reader, list);
 }
 
