@@ -28,10 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+// The machine is shared: the fastest of several runs is the one least disturbed.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // Answers every prompt at once and notes when the last box was asked for.
 class BenchDialogs final : public ui::Dialogs {
@@ -91,7 +89,7 @@ void BenchDrop(const QTemporaryDir& dir, std::size_t rows) {
     Write(oldFile, base);
     Write(newFile, strgen::MakeNextVersion(base));
 
-    constexpr int kRuns = 5;
+    constexpr int kRuns = 9;
     std::vector<double> window, cliBoth, cliOld;
     for (int run = 0; run < kRuns; ++run) {
         BenchDialogs dialogs;
@@ -103,11 +101,14 @@ void BenchDrop(const QTemporaryDir& dir, std::size_t rows) {
         cliBoth.push_back(RunCli({QStringLiteral("merge"), oldFile, newFile}));
         cliOld.push_back(RunCli({QStringLiteral("merge"), oldFile}));
     }
-    const double w = Median(window);
-    const double cli = Median(cliBoth) - Median(cliOld);
-    std::printf("drop of %zu entries onto %zu rows, to the summary box: %.3f s\n", rows, rows, w);
+    // velbrook-cli cannot start from a full table: the second merge costs what `merge OLD NEW` takes more
+    // than `merge OLD`.
+    const double w = Fastest(window);
+    const double cli = Fastest(cliBoth) - Fastest(cliOld);
+    std::printf("drop of %zu entries onto %zu rows, to the summary box: %.3f s (fastest of %d)\n", rows, rows, w,
+                kRuns);
     std::printf("  velbrook-cli, the same merge: %.3f s (merge OLD NEW %.3f s - merge OLD %.3f s)\n", cli,
-                Median(cliBoth), Median(cliOld));
+                Fastest(cliBoth), Fastest(cliOld));
     std::printf("  window / velbrook-cli: %.2fx (goal: at most 1.5x)\n", w / cli);
 }
 
