@@ -99,22 +99,24 @@ LocaleCollator::LocaleCollator(const char* locale) {
 
 LocaleCollator::~LocaleCollator() { ucol_close(collator_); }
 
-void LocaleCollator::AppendCollationKey(std::string_view bytes, std::string& out) {
-    FoldUtf16(bytes, folded_);
-    const std::size_t at = out.size();
-    std::size_t room = folded_.size() * 4 + 16;
+std::string_view LocaleCollator::FoldedKey(std::u16string_view folded) {
+    // The buffer only grows, so that a key costs no clearing of memory.
+    if (key_.size() < folded.size() * 4 + 16)
+        key_.resize(folded.size() * 4 + 16);
     for (;;) {
-        out.resize(at + room);
-        int32_t n = ucol_getSortKey(collator_, folded_.data(), static_cast<int32_t>(folded_.size()),
-                                    reinterpret_cast<uint8_t*>(out.data() + at), static_cast<int32_t>(room));
+        int32_t n = ucol_getSortKey(collator_, folded.data(), static_cast<int32_t>(folded.size()),
+                                    reinterpret_cast<uint8_t*>(key_.data()), static_cast<int32_t>(key_.size()));
         if (n <= 0)
             throw std::runtime_error("collation sort key failed");
-        if (static_cast<std::size_t>(n) <= room) {
-            out.resize(at + static_cast<std::size_t>(n)); // n counts the terminating 0
-            return;
-        }
-        room = static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) <= key_.size())
+            return std::string_view(key_.data(), static_cast<std::size_t>(n)); // n counts the terminating 0
+        key_.resize(static_cast<std::size_t>(n));
     }
+}
+
+void LocaleCollator::AppendCollationKey(std::string_view bytes, std::string& out) {
+    FoldUtf16(bytes, folded_);
+    out += FoldedKey(folded_);
 }
 
 int LocaleCollator::Compare(std::string_view a, std::string_view b) {

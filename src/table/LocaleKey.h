@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ public:
     // folded code units.
     void AppendCollationKey(std::string_view bytes, std::string& out);
 
+    // The collation sort key of an already folded text, with its terminating 0; valid until the next call.
+    std::string_view FoldedKey(std::u16string_view folded);
+
     // Negative, 0 or positive as `a` goes before, with or after `b`; 0 only when the folded forms are equal.
     int Compare(std::string_view a, std::string_view b);
 
@@ -44,6 +48,7 @@ private:
     UCollator* collator_ = nullptr;
     std::u16string folded_;
     std::u16string foldedB_;
+    std::string key_;
     std::string keyA_;
     std::string keyB_;
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "uTarvStrIo.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace table {
+
+// Puts lines of a loaded list into the order of the merge's list sort: the whole lines "name=value" by the
+// locale comparison with case ignored (see LocaleKey.h); lines that compare equal keep file order.
+// Entries are taken as already split into name (Id) and value (Text).
+class LineSorter {
+public:
+    LineSorter();
+    ~LineSorter();
+    LineSorter(const LineSorter&) = delete;
+    LineSorter& operator=(const LineSorter&) = delete;
+
+    // Sorts `indices`, positions in `lines`.
+    void Sort(const strio::StrList& lines, std::vector<std::uint32_t>& indices);
+
+private:
+    struct Record;
+    struct Worker;
+
+    void MakeHeads(const strio::StrList& lines);
+    void SortByWholeKeys(const strio::StrList& lines, std::size_t begin, std::size_t end);
+    void BreakTies(const strio::StrList& lines, std::size_t begin, std::size_t end);
+    Worker& Main();
+
+    std::vector<Record> records_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+} // namespace table
