@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <numeric>
 #include <ranges>
@@ -11,13 +12,19 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELBROOK_FILTER_SSE2 1
+#else
+#define VELBROOK_FILTER_SSE2 0
+#endif
+
 namespace table {
 
 namespace {
 
 constexpr std::uint8_t kLead = 1;
 constexpr std::uint8_t kTrail = 2;
-constexpr std::uint8_t kFirst = 4;
 
 // A code point folded on its own: full case folding where that gives one UTF-16 unit, simple folding where it
 // gives more (ß stays ß, on both sides of a match alike). 0, which no search character gets, for what lies
@@ -41,6 +48,9 @@ std::uint16_t FoldChar(UChar32 c) {
 struct FoldTable {
     std::array<std::uint8_t, 256> kind{};
     std::vector<std::uint16_t> folded = std::vector<std::uint16_t>(65536);
+    // True for CP932 and most double-byte code pages (not for CP950): then whether a byte starts a character can be
+    // told from the bytes just before it, see AtBoundary.
+    bool leadsAreTrails = true;
 
     FoldTable() {
         for (int b = 0; b < 256; ++b) {
@@ -59,6 +69,9 @@ struct FoldTable {
                 folded[b << 8 | t] = FoldOf(std::string_view(two, 2));
             }
         }
+        for (int b = 0; b < 256; ++b)
+            if ((kind[b] & kLead) && !(kind[b] & kTrail))
+                leadsAreTrails = false;
     }
 
     static std::uint16_t FoldOf(std::string_view bytes) {
@@ -95,6 +108,8 @@ CaseBlindText::CaseBlindText(std::u16string_view text) {
         return;
     const FoldTable& table = Folds();
     foldOf_ = table.folded.data();
+    kinds_ = table.kind;
+    countBack_ = table.leadsAreTrails;
     for (int32_t i = 0; i < static_cast<int32_t>(text.size());) {
         UChar32 c = 0;
         U16_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
@@ -103,11 +118,48 @@ CaseBlindText::CaseBlindText(std::u16string_view text) {
             unmatchable_ = true;
         folded_.push_back(folded);
     }
-    for (int b = 0; b < 256; ++b)
-        starts_[b] = table.kind[b] & (kLead | kTrail);
-    for (int code = 0; code < 65536; ++code)
-        if (table.folded[code] == folded_[0])
-            starts_[code < 256 ? code : code >> 8] |= kFirst;
+    if (unmatchable_)
+        return;
+
+    // The first byte of a match, and the byte after it: the second byte of the first character, or the first byte
+    // of the second character.
+    std::array<bool, 256> firsts{};
+    std::array<bool, 256> seconds{};
+    bool anySecond = folded_.size() == 1;
+    for (int code = 0; code < 65536; ++code) {
+        if (folded_.size() > 1 && table.folded[code] == folded_[1])
+            seconds[code < 256 ? code : code >> 8] = true;
+    }
+    firstPairs_.assign(65536 / 64, 0);
+    auto setPair = [&](int pair) { firstPairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63); };
+    for (int code = 0; code < 65536; ++code) {
+        if (table.folded[code] != folded_[0])
+            continue;
+        if (code >= 256) {
+            firsts[code >> 8] = true;
+            seconds[code & 0xFF] = true;
+            setPair(code);
+            continue;
+        }
+        firsts[code] = true;
+        for (int next = 0; next < 256; ++next)
+            if (anySecond || seconds[next])
+                setPair(code << 8 | next);
+    }
+    auto pick = [](const std::array<bool, 256>& set, ByteChoice& choice) {
+        for (int b = 0; b < 256; ++b) {
+            if (!set[b])
+                continue;
+            if (choice.Count == choice.Values.size())
+                return false;
+            choice.Values[choice.Count++] = static_cast<std::uint8_t>(b);
+        }
+        // Unused places repeat a value, so that every place can be compared.
+        std::fill(choice.Values.begin() + choice.Count, choice.Values.end(), choice.Values[0]);
+        return choice.Count > 0;
+    };
+    vectorScan_ = pick(firsts, firstBytes_) && (anySecond || pick(seconds, secondBytes_));
+    anySecond_ = anySecond;
 }
 
 bool CaseBlindText::MatchesAt(const unsigned char* p, std::size_t size, std::size_t at) const noexcept {
@@ -115,7 +167,7 @@ bool CaseBlindText::MatchesAt(const unsigned char* p, std::size_t size, std::siz
         if (at >= size)
             return false;
         std::size_t length = 0;
-        if (CharAt(starts_.data(), foldOf_, p, size, at, length) != wanted)
+        if (CharAt(kinds_.data(), foldOf_, p, size, at, length) != wanted)
             return false;
         at += length;
     }
@@ -133,13 +185,68 @@ bool CaseBlindText::FoundIn(std::string_view bytes) const noexcept {
     if (size < folded_.size())
         return false;
     const std::size_t last = size - folded_.size();
-    for (std::size_t at = 0; at <= last;) {
-        std::uint8_t kind = starts_[p[at]];
-        if ((kind & kFirst) && MatchesAt(p, size, at))
+    auto mayStart = [&](std::size_t at) {
+        unsigned pair = p[at] << 8 | (at + 1 < size ? p[at + 1] : 0);
+        return (firstPairs_[pair >> 6] >> (pair & 63)) & 1;
+    };
+    if (!countBack_) {
+        for (std::size_t at = 0; at <= last;) {
+            if (mayStart(at) && MatchesAt(p, size, at))
+                return true;
+            at += (kinds_[p[at]] & kLead) && at + 1 < size && (kinds_[p[at + 1]] & kTrail) ? 2 : 1;
+        }
+        return false;
+    }
+    // Stepping from character to character branches on every byte of mixed text. Looking at every byte for the
+    // pairs of bytes that can begin a match, and checking the boundary only where the search text matches, is
+    // several times faster; sixteen bytes at a time where the processor allows.
+    std::size_t at = 0;
+    if (vectorScan_ && ScanVector(p, size, last, at))
+        return true;
+    for (; at <= last; ++at)
+        if (mayStart(at) && MatchesAt(p, size, at) && AtBoundary(p, at))
             return true;
-        at += (kind & kLead) && at + 1 < size && (starts_[p[at + 1]] & kTrail) ? 2 : 1;
+    return false;
+}
+
+#if VELBROOK_FILTER_SSE2
+bool CaseBlindText::ScanVector(const unsigned char* p, std::size_t size, std::size_t last,
+                               std::size_t& at) const noexcept {
+    auto anyOf = [](__m128i bytes, const ByteChoice& choice) {
+        __m128i m = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(choice.Values[0])));
+        for (std::size_t i = 1; i < choice.Values.size(); ++i)
+            m = _mm_or_si128(m, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(choice.Values[i]))));
+        return m;
+    };
+    const __m128i everySecond = _mm_set1_epi8(anySecond_ ? -1 : 0);
+    for (; at + 17 <= size && at <= last; at += 16) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+        __m128i both = _mm_and_si128(anyOf(first, firstBytes_), _mm_or_si128(anyOf(second, secondBytes_), everySecond));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+            std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
+            if (candidate > last)
+                return false;
+            if (MatchesAt(p, size, candidate) && AtBoundary(p, candidate))
+                return true;
+        }
     }
     return false;
+}
+#else
+bool CaseBlindText::ScanVector(const unsigned char*, std::size_t, std::size_t, std::size_t&) const noexcept {
+    return false;
+}
+#endif
+
+bool CaseBlindText::AtBoundary(const unsigned char* p, std::size_t at) const noexcept {
+    // The byte before a run of lead bytes ends a character, as a single byte or as a second byte; from there the
+    // run pairs up, each lead byte taking the next as its second byte. An odd run leaves its last lead byte to
+    // pair with p[at], unless p[at] can be no second byte.
+    std::size_t from = at;
+    while (from > 0 && (kinds_[p[from - 1]] & kLead))
+        --from;
+    return (at - from) % 2 == 0 || !(kinds_[p[at]] & kTrail);
 }
 
 namespace {

@@ -28,12 +28,29 @@ public:
 
 private:
     bool MatchesAt(const unsigned char* p, std::size_t size, std::size_t at) const noexcept;
+    bool AtBoundary(const unsigned char* p, std::size_t at) const noexcept;
+    // Looks for a match from `at` on, sixteen bytes at a time, and leaves `at` where the bytes left are too few.
+    bool ScanVector(const unsigned char* p, std::size_t size, std::size_t last, std::size_t& at) const noexcept;
+
+    // Up to four byte values, any of which will do.
+    struct ByteChoice {
+        std::array<std::uint8_t, 4> Values{};
+        std::size_t Count = 0;
+    };
 
     std::vector<std::uint16_t> folded_;
     const std::uint16_t* foldOf_ = nullptr; // the code page's folded characters, by code
-    // Per byte: kLead when it starts a double-byte character, kFirst when a character that starts with it can
-    // begin a match.
-    std::array<std::uint8_t, 256> starts_{};
+    bool countBack_ = false;                // character boundaries can be found from the bytes before
+    // Per byte: whether it starts a double-byte character, whether it can be the second byte of one.
+    std::array<std::uint8_t, 256> kinds_{};
+    // A bit for each pair of bytes (first << 8 | second) with which a match can begin.
+    std::vector<std::uint64_t> firstPairs_;
+    // The same, looser, for the vector scan: the first byte is one of these, and so is the second, unless any will
+    // do (a search text of one character with single-byte forms). The scan is off where either takes more values.
+    ByteChoice firstBytes_;
+    ByteChoice secondBytes_;
+    bool anySecond_ = false;
+    bool vectorScan_ = false;
     // Some character of the search text is in no text of the code page.
     bool unmatchable_ = false;
 };

@@ -11,11 +11,11 @@ namespace table {
 namespace {
 
 // The diff records a point for every step it takes, so memory and time grow with (m + 1) (n + 1) for two wholly
-// different middles of m and n characters. A full diff runs only where that many steps stay cheap, or where a first
-// pass that counts the edits (and keeps no points) shows that the edits are few; past the larger budget not even
-// that pass runs. Both figures keep one row's diff to a few milliseconds at worst.
-constexpr std::int64_t kMaxRecordedSteps = 10'000;
-constexpr std::int64_t kMaxCountedSteps = 2'000'000;
+// different middles of m and n characters. A full diff runs only where that many steps stay cheap (the points fit
+// in a small block of memory), or where a first pass that counts the edits, and keeps no points, shows that they
+// are few; past the larger budget not even that pass runs. Both keep one row's diff to a millisecond or two at worst.
+constexpr std::int64_t kMaxRecordedSteps = 2'000;
+constexpr std::int64_t kMaxCountedSteps = 1'000'000;
 
 // A text as code points, with the UTF-16 offset at which each one starts and, last, the text's length.
 struct CodePoints {

@@ -131,6 +131,28 @@ TEST(CaseBlindText, finds_itself_at_the_edges_of_a_text) {
     EXPECT_FALSE(search.FoundIn(strio::ansi::FromUtf8("ａ") + "\x82"));
 }
 
+// Long texts are scanned many bytes at a time: a match or a false one at every place of such a scan. 検 is 8C 9F,
+// two bytes that both can start a character, so what precedes a candidate is a long run of such bytes.
+TEST(CaseBlindText, decides_alike_at_every_offset_of_a_long_text) {
+    const std::string tail(20, '.');
+    const std::string kanji = strio::ansi::FromUtf8("検検検");
+    const CaseBlindText ab(u"ａＢ");
+    const CaseBlindText a(u"A");
+    const CaseBlindText katakanaA(u"ア");
+    for (int pad = 0; pad < 40; ++pad) {
+        for (const std::string& before : {std::string(pad, '.'), std::string(pad, '.') + kanji}) {
+            SCOPED_TRACE(testing::Message() << "offset " << before.size());
+            EXPECT_TRUE(ab.FoundIn(before + strio::ansi::FromUtf8("ＡＢ") + tail));
+            EXPECT_TRUE(ab.FoundIn(before + strio::ansi::FromUtf8("ａｂ")));
+            EXPECT_FALSE(ab.FoundIn(before + strio::ansi::FromUtf8("ａＡ") + tail));
+            EXPECT_TRUE(a.FoundIn(before + "a" + tail));
+            EXPECT_FALSE(a.FoundIn(before + strio::ansi::FromUtf8("アイス") + tail));
+            EXPECT_FALSE(katakanaA.FoundIn(before + strio::ansi::FromUtf8("＜A") + tail));
+            EXPECT_TRUE(katakanaA.FoundIn(before + strio::ansi::FromUtf8("＜ア") + tail));
+        }
+    }
+}
+
 // Display positions: 0 none, 1 更新, 2 同一, 3 追加, 4 none, 5 更新.
 const ComparisonTable& Changes() {
     static const ComparisonTable table = Table({{RowState::None, "a", "", ""},

@@ -65,22 +65,25 @@ TEST(TextDiff, decoded_texts_give_the_same_marks) {
 
 // A long text with two small edits far apart is still diffed exactly.
 TEST(TextDiff, long_text_with_few_edits_is_marked_exactly) {
-    std::string filler(1000, 'x');
+    std::string filler(800, 'x');
     std::string previous = filler + "a" + filler + "b" + filler;
     std::string current = filler + "A" + filler + "B" + filler;
     DiffMarks marks = DiffTexts(previous, current);
-    EXPECT_EQ(marks.Previous, (Runs{{1000, 1}, {2001, 1}}));
-    EXPECT_EQ(marks.Current, (Runs{{1000, 1}, {2001, 1}}));
+    EXPECT_EQ(marks.Previous, (Runs{{800, 1}, {1601, 1}}));
+    EXPECT_EQ(marks.Current, (Runs{{800, 1}, {1601, 1}}));
 }
 
 // Two long texts that differ throughout would take the diff far too long: the middle between the common start and
-// the common end is marked whole.
+// the common end is marked whole, whether a count of the edits shows them too many or the texts are too long to
+// count.
 TEST(TextDiff, long_texts_that_differ_throughout_mark_the_middle) {
-    std::u16string previous = u"[" + std::u16string(5000, u'あ') + u"]";
-    std::u16string current = u"[" + std::u16string(4000, u'い') + u"]";
-    DiffMarks marks = DiffUtf16(previous, current);
-    EXPECT_EQ(marks.Previous, (Runs{{1, 5000}}));
-    EXPECT_EQ(marks.Current, (Runs{{1, 4000}}));
+    for (std::size_t length : {200u, 5000u}) {
+        std::u16string previous = u"[" + std::u16string(length, u'あ') + u"]";
+        std::u16string current = u"[" + std::u16string(length * 4 / 5, u'い') + u"]";
+        DiffMarks marks = DiffUtf16(previous, current);
+        EXPECT_EQ(marks.Previous, (Runs{{1, static_cast<int>(length)}})) << length;
+        EXPECT_EQ(marks.Current, (Runs{{1, static_cast<int>(length * 4 / 5)}})) << length;
+    }
 }
 
 TEST(TextDiff, surrogate_pairs_are_marked_whole) {
