@@ -1,5 +1,7 @@
 #include "ComparisonTable.h"
 
+#include "HugePages.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -23,6 +25,18 @@ std::string Caption(std::uint32_t number) {
     char buf[16];
     int n = std::snprintf(buf, sizeof buf, "%4u", static_cast<unsigned>(number));
     return std::string(buf, static_cast<std::size_t>(n));
+}
+
+void ComparisonTable::Reserve(std::size_t count) {
+    if (count <= rows_.capacity())
+        return;
+    // The new storage is advised before the rows move into it.
+    std::vector<Row> grown;
+    grown.reserve(count);
+    AdviseHugePages(grown.data(), count * sizeof(Row));
+    for (Row& row : rows_)
+        grown.push_back(std::move(row));
+    rows_.swap(grown);
 }
 
 Row& ComparisonTable::Append(RowState state, std::string id, std::string text, std::string prev) {

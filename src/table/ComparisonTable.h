@@ -38,7 +38,7 @@ public:
 
     void Clear() noexcept { rows_.clear(); }
     // Makes room for `count` rows in all, so that appending up to there moves no row.
-    void Reserve(std::size_t count) { rows_.reserve(count); }
+    void Reserve(std::size_t count);
     std::size_t capacity() const noexcept { return rows_.capacity(); }
     // Appends a row with the next number.
     Row& Append(RowState state, std::string id, std::string text, std::string prev = {});

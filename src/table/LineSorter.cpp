@@ -1,5 +1,6 @@
 #include "LineSorter.h"
 
+#include "HugePages.h"
 #include "LocaleKey.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@ namespace table {
 
 namespace {
 
-constexpr std::size_t kHead = 32;              // bytes of each collation key kept while sorting
+constexpr std::size_t kDigit = 16;             // key bytes that one sorting pass compares
+constexpr std::size_t kBlock = 16u << 20;      // keys are kept in blocks of this size
 constexpr std::size_t kParallelFrom = 20'000; // lines from which two threads make the keys
 
 std::uint64_t BigEndian(const char* p) noexcept {
@@ -25,25 +27,32 @@ std::uint64_t BigEndian(const char* p) noexcept {
 
 } // namespace
 
-// A line and the head of its collation key. Keys hold no 0 byte before their end, so a key shorter than the
-// head, padded with zeros, sorts before every longer key with the same beginning.
+// A line, its collation key and the key's bytes that the current pass compares. Keys hold no 0 byte, so a key
+// that ends within a digit, padded with zeros, sorts before every longer key with the same beginning.
 struct LineSorter::Record {
-    std::uint64_t head[kHead / 8] = {};
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    const char* key = nullptr; // without its terminating 0
+    std::uint32_t length = 0;
     std::uint32_t index = 0;
-    std::uint32_t length = 0; // of the whole key, without its terminating 0
 
-    bool HeadLess(const Record& o) const noexcept {
-        return std::tie(head[0], head[1], head[2], head[3], index) <
-               std::tie(o.head[0], o.head[1], o.head[2], o.head[3], o.index);
+    void LoadDigit(std::size_t depth) noexcept {
+        char digit[kDigit] = {};
+        if (depth < length)
+            std::memcpy(digit, key + depth, std::min<std::size_t>(kDigit, length - depth));
+        high = BigEndian(digit);
+        low = BigEndian(digit + 8);
     }
-    bool HeadEqual(const Record& o) const noexcept { return std::memcmp(head, o.head, sizeof head) == 0; }
 };
 
-// What one thread needs to make keys: collators and conversion buffers are not shared.
+// What one thread needs to make keys: a collator, conversion buffers and blocks to keep the keys in.
 struct LineSorter::Worker {
     LocaleCollator collator;
     std::string line;
     std::u16string folded;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* free = nullptr;
+    std::size_t left = 0;
 
     std::u16string_view Fold(const strio::StrEntry& e) {
         line.assign(e.Id);
@@ -53,19 +62,27 @@ struct LineSorter::Worker {
         return folded;
     }
 
-    // The whole key without its terminating 0.
-    std::string_view Key(const strio::StrEntry& e) {
-        std::string_view key = collator.FoldedKey(Fold(e));
-        return key.substr(0, key.size() - 1);
+    void MakeKey(const strio::StrList& lines, Record& r) {
+        std::string_view key = collator.FoldedKey(Fold(lines[r.index]));
+        key.remove_suffix(1);
+        if (key.size() > left) {
+            left = std::max(kBlock, key.size());
+            blocks.emplace_back(new char[left]);
+            free = blocks.back().get();
+            AdviseHugePages(free, left);
+        }
+        std::memcpy(free, key.data(), key.size());
+        r.key = free;
+        r.length = static_cast<std::uint32_t>(key.size());
+        free += key.size();
+        left -= key.size();
+        r.LoadDigit(0);
     }
 
-    void MakeHead(const strio::StrList& lines, Record& r) {
-        std::string_view key = Key(lines[r.index]);
-        char head[kHead] = {};
-        std::memcpy(head, key.data(), std::min(key.size(), kHead));
-        for (std::size_t w = 0; w < kHead / 8; ++w)
-            r.head[w] = BigEndian(head + 8 * w);
-        r.length = static_cast<std::uint32_t>(key.size());
+    void ReleaseKeys() {
+        blocks.clear();
+        free = nullptr;
+        left = 0;
     }
 };
 
@@ -79,13 +96,13 @@ LineSorter::Worker& LineSorter::Main() {
 }
 
 // Each line's key is made once, in file order, which reads the list front to back; a large list is shared by
-// two threads. Only the heads of the keys are kept.
-void LineSorter::MakeHeads(const strio::StrList& lines) {
+// two threads.
+void LineSorter::MakeKeys(const strio::StrList& lines) {
     Main();
     const std::size_t n = records_.size();
     if (n < kParallelFrom || std::thread::hardware_concurrency() < 2) {
         for (Record& r : records_)
-            workers_[0]->MakeHead(lines, r);
+            workers_[0]->MakeKey(lines, r);
         return;
     }
     if (workers_.size() < 2)
@@ -95,14 +112,14 @@ void LineSorter::MakeHeads(const strio::StrList& lines) {
     std::thread helper([&] {
         try {
             for (std::size_t k = middle; k < n; ++k)
-                workers_[1]->MakeHead(lines, records_[k]);
+                workers_[1]->MakeKey(lines, records_[k]);
         } catch (...) {
             failure = std::current_exception(); // rethrown by the caller once the helper is done
         }
     });
     try {
         for (std::size_t k = 0; k < middle; ++k)
-            workers_[0]->MakeHead(lines, records_[k]);
+            workers_[0]->MakeKey(lines, records_[k]);
     } catch (...) {
         helper.join();
         throw;
@@ -112,63 +129,56 @@ void LineSorter::MakeHeads(const strio::StrList& lines) {
         std::rethrow_exception(failure);
 }
 
+// Sorts by the keys 16 bytes at a time: a pass orders a range by one digit, and only the lines whose keys
+// are equal so far go on to the next digit. Lines with equal digits stay in file order at every pass.
+void LineSorter::SortByDigits() {
+    struct Range {
+        std::size_t begin, end, depth;
+    };
+    std::vector<Range> pending{{0, records_.size(), 0}};
+    while (!pending.empty()) {
+        const Range r = pending.back();
+        pending.pop_back();
+        std::sort(records_.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                  records_.begin() + static_cast<std::ptrdiff_t>(r.end), [](const Record& a, const Record& b) {
+                      return std::tie(a.high, a.low, a.index) < std::tie(b.high, b.low, b.index);
+                  });
+        for (std::size_t i = r.begin; i < r.end;) {
+            std::size_t j = i + 1;
+            std::uint32_t longest = records_[i].length;
+            for (; j < r.end && records_[j].high == records_[i].high && records_[j].low == records_[i].low; ++j)
+                longest = std::max(longest, records_[j].length);
+            if (j - i > 1 && longest <= r.depth + kDigit) {
+                tied_.emplace_back(i, j);
+            } else if (j - i > 1) {
+                for (std::size_t k = i; k < j; ++k)
+                    records_[k].LoadDigit(r.depth + kDigit);
+                pending.push_back({i, j, r.depth + kDigit});
+            }
+            i = j;
+        }
+    }
+}
+
 void LineSorter::Sort(const strio::StrList& lines, std::vector<std::uint32_t>& indices) {
     if (indices.size() < 2)
         return;
-    records_.assign(indices.size(), Record{});
+    records_.reserve(indices.size());
+    AdviseHugePages(records_.data(), indices.size() * sizeof(Record));
+    records_.resize(indices.size());
     for (std::size_t k = 0; k < indices.size(); ++k)
         records_[k].index = indices[k];
     std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) { return a.index < b.index; });
-    MakeHeads(lines);
-    std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) { return a.HeadLess(b); });
-    for (std::size_t i = 0; i < records_.size();) {
-        std::size_t j = i + 1;
-        bool longer = records_[i].length > kHead;
-        for (; j < records_.size() && records_[i].HeadEqual(records_[j]); ++j)
-            longer |= records_[j].length > kHead;
-        if (j - i > 1 && longer)
-            SortByWholeKeys(lines, i, j);
-        else if (j - i > 1)
-            BreakTies(lines, i, j); // whole keys equal
-        i = j;
-    }
+    MakeKeys(lines);
+    SortByDigits();
+    for (auto [begin, end] : tied_)
+        BreakTies(lines, begin, end);
+    tied_.clear();
     for (std::size_t k = 0; k < indices.size(); ++k)
         indices[k] = records_[k].index;
     std::vector<Record>().swap(records_);
-}
-
-// Lines whose key heads are equal: their whole keys decide, made again for these lines only.
-void LineSorter::SortByWholeKeys(const strio::StrList& lines, std::size_t begin, std::size_t end) {
-    Worker& w = Main();
-    std::string keys;
-    std::vector<std::size_t> keyEnd;
-    for (std::size_t k = begin; k < end; ++k) {
-        keys += w.Key(lines[records_[k].index]);
-        keyEnd.push_back(keys.size());
-    }
-    auto keyOf = [&](std::size_t k) {
-        std::size_t from = k == 0 ? 0 : keyEnd[k - 1];
-        return std::string_view(keys).substr(from, keyEnd[k] - from);
-    };
-    std::vector<std::size_t> order(end - begin);
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    // The records are in file order here, so a stable sort keeps it among equal keys.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return CompareSortKeys(keyOf(a), keyOf(b)) < 0; });
-    std::vector<Record> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t k : order)
-        sorted.push_back(records_[begin + k]);
-    std::copy(sorted.begin(), sorted.end(), records_.begin() + static_cast<std::ptrdiff_t>(begin));
-    for (std::size_t i = 0; i < order.size();) {
-        std::size_t j = i + 1;
-        while (j < order.size() && keyOf(order[i]) == keyOf(order[j]))
-            ++j;
-        if (j - i > 1)
-            BreakTies(lines, begin + i, begin + j);
-        i = j;
-    }
+    for (auto& w : workers_)
+        w->ReleaseKeys();
 }
 
 // Lines whose whole collation keys are equal, in file order: the folded texts' code units decide, and lines

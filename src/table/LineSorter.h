@@ -26,13 +26,14 @@ private:
     struct Record;
     struct Worker;
 
-    void MakeHeads(const strio::StrList& lines);
-    void SortByWholeKeys(const strio::StrList& lines, std::size_t begin, std::size_t end);
+    void MakeKeys(const strio::StrList& lines);
+    void SortByDigits();
     void BreakTies(const strio::StrList& lines, std::size_t begin, std::size_t end);
     Worker& Main();
 
     std::vector<Record> records_;
     std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<std::pair<std::size_t, std::size_t>> tied_; // ranges whose whole keys are equal
 };
 
 } // namespace table

@@ -1,5 +1,6 @@
 #include "NameIndex.h"
 
+#include "HugePages.h"
 #include "LineSorter.h"
 #include "LocaleKey.h"
 
@@ -10,14 +11,29 @@
 
 namespace table {
 
-NameIndex::NameIndex(const strio::StrList& lines) : keyEnd_(lines.size()), next_(lines.size(), kNone) {
+namespace {
+
+// Sizes a vector that is about to be filled, on huge pages where the system has them.
+template <typename T>
+void Allocate(std::vector<T>& v, std::size_t count, const T& value) {
+    v.reserve(count);
+    AdviseHugePages(v.data(), count * sizeof(T));
+    v.assign(count, value);
+}
+
+} // namespace
+
+NameIndex::NameIndex(const strio::StrList& lines) {
     if (lines.size() >= kSpent)
         throw std::length_error("too many lines for the name index");
     std::size_t bytes = 0;
     for (const strio::StrEntry& e : lines)
         bytes += e.Id.size();
     keys_.reserve(bytes + bytes / 2 + 16); // UTF-8 takes 3 bytes where Shift_JIS takes 2
-    slots_.resize(std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2)));
+    AdviseHugePages(keys_.data(), keys_.capacity());
+    Allocate(keyEnd_, lines.size(), std::size_t{0});
+    Allocate(next_, lines.size(), kNone);
+    Allocate(slots_, std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2)), Slot{});
     mask_ = slots_.size() - 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t begin = keys_.size();
