@@ -1,5 +1,7 @@
 #include "SortProc.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -95,7 +97,10 @@ void SortRows(ComparisonTable& rows, std::int32_t key) {
     }
     // The fields' first bytes decide most comparisons without touching the rows again; equal fields keep
     // their order, in either direction.
-    std::vector<SortItem> items(n);
+    std::vector<SortItem> items;
+    items.reserve(n);
+    AdviseHugePages(items.data(), n * sizeof(SortItem));
+    items.resize(n);
     for (std::size_t pos = 0; pos < n; ++pos) {
         items[pos].pos = static_cast<std::uint32_t>(pos);
         if (m <= 1)
