@@ -9,6 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr std::size_t kMillion = 1'000'000;
@@ -59,26 +64,45 @@ void Filter(benchmark::State& state, const table::ComparisonTable& rows, const t
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
 }
 
-void BM_FilterMerged(benchmark::State& state, const char16_t* search, std::optional<table::RowState> rowState) {
-    Filter(state, Merged(), {search, rowState});
-}
-void BM_FilterLongTexts(benchmark::State& state, const char16_t* search, std::optional<table::RowState> rowState) {
-    Filter(state, LongTexts(), {search, rowState});
+struct FilterCase {
+    const char* name;
+    const char16_t* search;
+    std::optional<table::RowState> state;
+};
+
+const FilterCase kFilterCases[] = {
+    {"ascii_help", u"help", std::nullopt},
+    {"ascii_rare_zq9", u"zq9", std::nullopt},
+    {"fullwidth_HELP", u"ＨＥＬＰ", std::nullopt},
+    {"japanese_settei", u"設定", std::nullopt},
+    {"katakana_ai", u"アイ", std::nullopt},
+    {"state_updated", u"", table::RowState::Updated},
+    {"updated_and_help", u"help", table::RowState::Updated},
+};
+
+// The machine may be shared: with repetitions, the fastest run is the figure that tells.
+double Fastest(const std::vector<double>& runs) {
+    return *std::min_element(runs.begin(), runs.end());
 }
 
-#define FILTER_BENCHMARKS(fn)                                                                                          \
-    BENCHMARK_CAPTURE(fn, ascii_help, u"help", std::nullopt)->Unit(benchmark::kMillisecond)->UseRealTime();            \
-    BENCHMARK_CAPTURE(fn, ascii_rare_zq9, u"zq9", std::nullopt)->Unit(benchmark::kMillisecond)->UseRealTime();         \
-    BENCHMARK_CAPTURE(fn, fullwidth_help, u"ＨＥＬＰ", std::nullopt)->Unit(benchmark::kMillisecond)->UseRealTime();    \
-    BENCHMARK_CAPTURE(fn, japanese_settei, u"設定", std::nullopt)->Unit(benchmark::kMillisecond)->UseRealTime();       \
-    BENCHMARK_CAPTURE(fn, katakana_ai, u"アイ", std::nullopt)->Unit(benchmark::kMillisecond)->UseRealTime();           \
-    BENCHMARK_CAPTURE(fn, state_updated, u"", table::RowState::Updated)->Unit(benchmark::kMillisecond)->UseRealTime(); \
-    BENCHMARK_CAPTURE(fn, updated_and_help, u"help", table::RowState::Updated)                                         \
-        ->Unit(benchmark::kMillisecond)                                                                                \
-        ->UseRealTime();
-
-FILTER_BENCHMARKS(BM_FilterMerged)
-FILTER_BENCHMARKS(BM_FilterLongTexts)
+void RegisterFilterBenchmarks() {
+    struct Fixture {
+        const char* name;
+        const table::ComparisonTable& (*rows)();
+    };
+    for (const Fixture& fixture : {Fixture{"BM_FilterMerged", Merged}, Fixture{"BM_FilterLongTexts", LongTexts}}) {
+        for (const FilterCase& c : kFilterCases) {
+            std::string name = std::string(fixture.name) + "/" + c.name;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [fixture, c](benchmark::State& state) {
+                                             Filter(state, fixture.rows(), {c.search, c.state});
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->ComputeStatistics("min", Fastest);
+        }
+    }
+}
 
 // One search over 64 KB of mixed text that does not hold it: the cost of the scan per byte.
 void BM_SearchScan(benchmark::State& state, const char16_t* search) {
@@ -155,4 +179,12 @@ BENCHMARK(BM_DiffManyEdits)->Arg(200)->Arg(1000)->Arg(3000)->Unit(benchmark::kMi
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterFilterBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <exception>
 #include <numeric>
 #include <ranges>
@@ -219,17 +220,33 @@ bool CaseBlindText::ScanVector(const unsigned char* p, std::size_t size, std::si
         return m;
     };
     const __m128i everySecond = _mm_set1_epi8(anySecond_ ? -1 : 0);
-    for (; at + 17 <= size && at <= last; at += 16) {
-        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+    // A bit for each of the sixteen places from `q` on whose byte, and the byte after it, can begin a match.
+    auto candidates = [&](const unsigned char* q) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
         __m128i both = _mm_and_si128(anyOf(first, firstBytes_), _mm_or_si128(anyOf(second, secondBytes_), everySecond));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+        return static_cast<unsigned>(_mm_movemask_epi8(both));
+    };
+    auto matchAmong = [&](unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) {
             std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
             if (candidate > last)
                 return false;
             if (MatchesAt(p, size, candidate) && AtBoundary(p, candidate))
                 return true;
         }
+        return false;
+    };
+    for (; at + 17 <= size && at <= last; at += 16)
+        if (matchAmong(candidates(p + at)))
+            return true;
+    if (at <= last) {
+        // The last bytes, at most sixteen (and all of a short text), copied where a whole block can be read.
+        unsigned char rest[32] = {};
+        std::memcpy(rest, p + at, size - at);
+        if (matchAmong(candidates(rest)))
+            return true;
+        at = last + 1;
     }
     return false;
 }

@@ -23,7 +23,7 @@ public:
     explicit CaseBlindText(std::u16string_view text);
 
     // True for the empty text, which every text holds.
-    bool empty() const noexcept { return folded_.empty() && !unmatchable_; }
+    bool empty() const noexcept { return folded_.empty(); }
     bool FoundIn(std::string_view bytes) const noexcept;
 
 private:
