@@ -78,8 +78,14 @@ TEST(TextDiff, long_text_with_few_edits_is_marked_exactly) {
 // count.
 TEST(TextDiff, long_texts_that_differ_throughout_mark_the_middle) {
     for (std::size_t length : {200u, 5000u}) {
-        std::u16string previous = u"[" + std::u16string(length, u'あ') + u"]";
-        std::u16string current = u"[" + std::u16string(length * 4 / 5, u'い') + u"]";
+        auto bracketed = [](std::size_t n, char16_t c) {
+            std::u16string text(n + 2, c);
+            text.front() = u'[';
+            text.back() = u']';
+            return text;
+        };
+        std::u16string previous = bracketed(length, u'あ');
+        std::u16string current = bracketed(length * 4 / 5, u'い');
         DiffMarks marks = DiffUtf16(previous, current);
         EXPECT_EQ(marks.Previous, (Runs{{1, static_cast<int>(length)}})) << length;
         EXPECT_EQ(marks.Current, (Runs{{1, static_cast<int>(length * 4 / 5)}})) << length;
