@@ -98,8 +98,7 @@ void BM_SortMillionRowsByNumber(benchmark::State& state) {
 BENCHMARK(BM_SortMillionRowsByNumber)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The same merge of a next version at 20,000 rows: the index against the plain scan.
-template <bool Scan>
-void BM_MergeNextVersion20k(benchmark::State& state) {
+template <bool Scan> void BM_MergeNextVersion20k(benchmark::State& state) {
     const strio::StrList base = strgen::MakeStrList(20'000);
     const strio::StrList next = strgen::MakeNextVersion(base);
     table::ComparisonTable start;
@@ -113,8 +112,15 @@ void BM_MergeNextVersion20k(benchmark::State& state) {
         benchmark::DoNotOptimize(counts);
     }
 }
-BENCHMARK(BM_MergeNextVersion20k<false>)->Name("BM_MergeNextVersion20k/index")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MergeNextVersion20k<true>)->Name("BM_MergeNextVersion20k/scan")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MergeNextVersion20k<false>)
+    ->Name("BM_MergeNextVersion20k/index")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MergeNextVersion20k<true>)
+    ->Name("BM_MergeNextVersion20k/scan")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

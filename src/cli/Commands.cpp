@@ -77,7 +77,9 @@ int Usage(const std::string& what) {
     return 2;
 }
 
-void NotStrFile(const std::string& file) { std::cerr << "velbrook-cli: " << file << ": STRファイルではありません\n"; }
+void NotStrFile(const std::string& file) {
+    std::cerr << "velbrook-cli: " << file << ": STRファイルではありません\n";
+}
 
 // The column a name stands for, counted from 0; -1 for no column.
 int ParseColumn(const std::string& name) {

@@ -14,8 +14,8 @@ namespace table {
 
 namespace {
 
-constexpr std::size_t kDigit = 16;             // key bytes that one sorting pass compares
-constexpr std::size_t kBlock = 16u << 20;      // keys are kept in blocks of this size
+constexpr std::size_t kDigit = 16;            // key bytes that one sorting pass compares
+constexpr std::size_t kBlock = 16u << 20;     // keys are kept in blocks of this size
 constexpr std::size_t kParallelFrom = 20'000; // lines from which two threads make the keys
 
 std::uint64_t BigEndian(const char* p) noexcept {

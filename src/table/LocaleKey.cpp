@@ -20,7 +20,9 @@ bool IsAscii(std::string_view bytes) noexcept {
     return true;
 }
 
-char LowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+char LowerAscii(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 void AppendLowered(std::string_view bytes, std::string& out) {
     std::size_t at = out.size();
@@ -97,7 +99,9 @@ LocaleCollator::LocaleCollator(const char* locale) {
     ucol_setStrength(collator_, UCOL_TERTIARY);
 }
 
-LocaleCollator::~LocaleCollator() { ucol_close(collator_); }
+LocaleCollator::~LocaleCollator() {
+    ucol_close(collator_);
+}
 
 std::string_view LocaleCollator::FoldedKey(std::u16string_view folded) {
     // The buffer only grows, so that a key costs no clearing of memory.

@@ -108,8 +108,8 @@ void MarkRows(ComparisonTable& rows, strio::StrList& lines, LineSorter& sorter, 
 
 // Appends the lines at `rest`, in that order, as new rows. When only a few lines are new, they move to a list
 // of their own first, so that the loaded list is gone before the table grows.
-void AppendNewRows(ComparisonTable& rows, strio::StrList& lines, std::vector<std::uint32_t>& rest,
-                   MergeCounts& counts, const Stepper& stepper) {
+void AppendNewRows(ComparisonTable& rows, strio::StrList& lines, std::vector<std::uint32_t>& rest, MergeCounts& counts,
+                   const Stepper& stepper) {
     strio::StrList added;
     if (rest.size() < lines.size() / 2) {
         added.reserve(rest.size());
@@ -158,8 +158,8 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::StrList list, MergeProgre
 }
 
 std::string SummaryText(const MergeCounts& counts) {
-    return "読込：" + std::to_string(counts.Loaded) + " 追加：" + std::to_string(counts.Added) + " 更新:" +
-           std::to_string(counts.Updated) + " 同一：" + std::to_string(counts.Identical);
+    return "読込：" + std::to_string(counts.Loaded) + " 追加：" + std::to_string(counts.Added) +
+           " 更新:" + std::to_string(counts.Updated) + " 同一：" + std::to_string(counts.Identical);
 }
 
 } // namespace table

@@ -14,8 +14,7 @@ namespace table {
 namespace {
 
 // Sizes a vector that is about to be filled, on huge pages where the system has them.
-template <typename T>
-void Allocate(std::vector<T>& v, std::size_t count, const T& value) {
+template <typename T> void Allocate(std::vector<T>& v, std::size_t count, const T& value) {
     v.reserve(count);
     AdviseHugePages(v.data(), count * sizeof(T));
     v.assign(count, value);
@@ -72,9 +71,13 @@ void NameIndex::SortGroups(const strio::StrList& lines, LineSorter& sorter) {
     }
 }
 
-std::size_t NameIndex::Hash(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
+std::size_t NameIndex::Hash(std::string_view key) noexcept {
+    return std::hash<std::string_view>{}(key);
+}
 
-void NameIndex::Prefetch(std::size_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
+void NameIndex::Prefetch(std::size_t hash) const noexcept {
+    __builtin_prefetch(&slots_[hash & mask_]);
+}
 
 std::string_view NameIndex::KeyOf(std::uint32_t line) const noexcept {
     const std::size_t begin = line == 0 ? 0 : keyEnd_[line - 1];

@@ -28,7 +28,9 @@ int CompareText(std::string_view a, std::string_view b) noexcept {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-std::int64_t Magnitude(std::int32_t key) noexcept { return std::abs(static_cast<std::int64_t>(key)); }
+std::int64_t Magnitude(std::int32_t key) noexcept {
+    return std::abs(static_cast<std::int64_t>(key));
+}
 
 std::string_view Field(const Row& row, std::int64_t magnitude) noexcept {
     switch (magnitude) {

@@ -41,7 +41,9 @@ std::string Str(const std::vector<std::pair<std::string, std::string>>& entries)
     return s;
 }
 
-std::string Sj(const std::string& utf8) { return strio::ansi::FromUtf8(utf8); }
+std::string Sj(const std::string& utf8) {
+    return strio::ansi::FromUtf8(utf8);
+}
 
 class Cli : public ::testing::Test {
 protected:
@@ -209,7 +211,7 @@ TEST_F(Cli, each_sort_is_one_click_on_a_column_heading) {
     } cases[] = {
         {{}, "abc"},
         {{"--sort", "text"}, "bac"},
-        {{"--sort", "id", "--sort", "3"}, "cba"},          // the same column again: descending
+        {{"--sort", "id", "--sort", "3"}, "cba"}, // the same column again: descending
         {{"--sort", "id", "--sort", "id", "--sort=id"}, "abc"},
         {{"--sort", "id", "--sort", "4", "--sort", "id"}, "abc"}, // A, B, A: ascending by A
         {{"--sort", "number", "--sort", "1"}, "cba"},

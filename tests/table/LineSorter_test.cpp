@@ -20,9 +20,10 @@ TEST(LineSorter, orders_as_a_stable_sort_by_the_locale_comparison) {
     for (const char* locale : {"ja_JP", "en_US_POSIX"}) {
         UErrorCode status = U_ZERO_ERROR;
         uloc_setDefault(locale, &status);
-        const std::string pieces[] = {"IDS_MENU_FILE_OPEN_RECENT_", "ids_menu_file_open_recent_", "a", "A", "=",
-                                      "_", "1", strio::ansi::FromUtf8("あ"), strio::ansi::FromUtf8("ア"),
-                                      strio::ansi::FromUtf8("ｱ"), strio::ansi::FromUtf8("表示"), "\x81"};
+        auto sj = [](const char* utf8) { return strio::ansi::FromUtf8(utf8); };
+        const std::string upper = "IDS_MENU_FILE_OPEN_RECENT_", lower = "ids_menu_file_open_recent_";
+        const std::string pieces[] = {upper, lower,    "a",      "A",     "=",        "_",
+                                      "1",   sj("あ"), sj("ア"), sj("ｱ"), sj("表示"), "\x81"};
         std::mt19937 rng(5);
         auto text = [&] {
             std::string s;

@@ -8,7 +8,9 @@ using namespace table;
 
 namespace {
 
-std::string Sj(const char* utf8) { return strio::ansi::FromUtf8(utf8); }
+std::string Sj(const char* utf8) {
+    return strio::ansi::FromUtf8(utf8);
+}
 
 } // namespace
 
@@ -19,12 +21,12 @@ TEST(LocaleKey, only_letter_case_is_ignored) {
     } cases[] = {
         {"IDS_Menu", "ids_menu", true},
         {"abc", "abc ", false},
-        {Sj("Ａ"), Sj("ａ"), true},   // full-width letters fold like any other
-        {Sj("Ａ"), "A", false},       // but width is not ignored
+        {Sj("Ａ"), Sj("ａ"), true}, // full-width letters fold like any other
+        {Sj("Ａ"), "A", false},     // but width is not ignored
         {Sj("ａ"), "a", false},
-        {Sj("ｱ"), Sj("ア"), false},   // half-width and full-width kana differ
-        {Sj("あ"), Sj("ア"), false},  // kana type is not ignored
-        {Sj("Ⅰ"), Sj("ⅰ"), true},   // Roman numerals have case
+        {Sj("ｱ"), Sj("ア"), false},  // half-width and full-width kana differ
+        {Sj("あ"), Sj("ア"), false}, // kana type is not ignored
+        {Sj("Ⅰ"), Sj("ⅰ"), true},    // Roman numerals have case
         {Sj("Δ"), Sj("δ"), true},
         {Sj("Д"), Sj("д"), true},
         {Sj("表"), Sj("表"), true},

@@ -48,12 +48,14 @@ std::vector<std::string> Render(const ComparisonTable& t) {
     return out;
 }
 
-std::array<std::int64_t, 4> Numbers(const MergeCounts& c) { return {c.Loaded, c.Added, c.Updated, c.Identical}; }
+std::array<std::int64_t, 4> Numbers(const MergeCounts& c) {
+    return {c.Loaded, c.Added, c.Updated, c.Identical};
+}
 
 struct MergeCase {
     const char* name;
-    std::vector<std::vector<E>> files; // merged in turn into an empty table
-    std::vector<std::string> rows;     // after the last merge
+    std::vector<std::vector<E>> files;  // merged in turn into an empty table
+    std::vector<std::string> rows;      // after the last merge
     std::array<std::int64_t, 4> counts; // of the last merge: loaded, added, updated, identical
 };
 
@@ -74,10 +76,7 @@ const MergeCase kCases[] = {
      {{{"a", "1"}, {"b", "2"}}, {{"a", "1x"}, {"b", "2"}}, {{"b", "2"}}},
      {"1||a|1x|", "2|同一|b|2|"},
      {1, 0, 0, 1}},
-    {"an_empty_list_empties_every_state",
-     {{{"a", "1"}}, {{"a", "2"}}, {}},
-     {"1||a|2|"},
-     {0, 0, 0, 0}},
+    {"an_empty_list_empties_every_state", {{{"a", "1"}}, {{"a", "2"}}, {}}, {"1||a|2|"}, {0, 0, 0, 0}},
     {"an_empty_list_on_an_empty_table", {{}}, {}, {0, 0, 0, 0}},
     {"texts_compare_byte_for_byte", {{{"a", "t"}}, {{"a", "t "}}}, {"1|更新|a|t |t"}, {1, 0, 1, 0}},
     {"an_id_differing_in_case_matches_and_the_row_keeps_its_spelling",
@@ -112,7 +111,9 @@ const MergeCase kCases[] = {
      {1, 1, 0, 0}},
 };
 
-void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MergeCases : public ::testing::TestWithParam<MergeCase> {};
 
@@ -205,11 +206,11 @@ TEST(Merge, ten_thousand_rows_and_more_stay_in_number_order) {
 // Random files over a small set of names that collide in every way the comparison knows; each merge must
 // leave the table exactly as the plain scan does, and keep the table's invariants.
 TEST(Merge, equals_the_plain_scan_on_random_files) {
-    const std::vector<std::string> ids = {
-        "a", "A", "b", "ab", "AB", "a=b", "A=B", "=", "", "a1", "a_", strio::ansi::FromUtf8("ａ"),
-        strio::ansi::FromUtf8("Ａ"), strio::ansi::FromUtf8("ｱ"), strio::ansi::FromUtf8("ア"),
-        strio::ansi::FromUtf8("あ"), strio::ansi::FromUtf8("表"), "\x81", "\x82", "\x81 A", "\x81 a"};
-    const std::vector<std::string> texts = {"", "1", "2", "x=y", "X", strio::ansi::FromUtf8("テキスト")};
+    auto sj = [](const char* utf8) { return strio::ansi::FromUtf8(utf8); };
+    const std::vector<std::string> ids = {"a",      "A",      "b",      "ab",   "AB",     "a=b",    "A=B",
+                                          "=",      "",       "a1",     "a_",   sj("ａ"), sj("Ａ"), sj("ｱ"),
+                                          sj("ア"), sj("あ"), sj("表"), "\x81", "\x82",   "\x81 A", "\x81 a"};
+    const std::vector<std::string> texts = {"", "1", "2", "x=y", "X", sj("テキスト")};
     std::mt19937 rng(12345);
     auto pick = [&rng](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
     for (int trial = 0; trial < 150; ++trial) {

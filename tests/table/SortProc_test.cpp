@@ -16,7 +16,9 @@ Row WithId(std::string id, std::uint32_t number = 1) {
     return r;
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 TEST(SortProc, text_comparison_folds_only_ascii_letters_and_compares_unsigned_bytes) {
     struct {
@@ -25,15 +27,15 @@ TEST(SortProc, text_comparison_folds_only_ascii_letters_and_compares_unsigned_by
     } cases[] = {
         {"abc", "ABC", 0},
         {"abc", "abd", -1},
-        {"AB", "ABC", -1},       // the shorter first
+        {"AB", "ABC", -1}, // the shorter first
         {"", "a", -1},
-        {"A_B", "ABC", 1},       // "_" (0x5F) follows every upper-case letter
+        {"A_B", "ABC", 1}, // "_" (0x5F) follows every upper-case letter
         {"A_B", "AB", 1},
         {"a[", "AZ", 1},
-        {"X10", "X9", -1},       // digits as text
-        {"\x82\xA0", "z", 1},    // 0x82 counts as 130, not as a negative byte
+        {"X10", "X9", -1},            // digits as text
+        {"\x82\xA0", "z", 1},         // 0x82 counts as 130, not as a negative byte
         {"\x82\x60", "\x82\x81", -1}, // full-width Ａ and ａ are not folded
-        {"\xE9", "\xC9", 1},     // nor are the accented letters of other code pages
+        {"\xE9", "\xC9", 1},          // nor are the accented letters of other code pages
         {std::string("a\0b", 3), "a", 1},
     };
     for (const auto& c : cases) {
@@ -114,8 +116,8 @@ TEST(SortRows, empty_and_single_row_tables_stay_as_they_are) {
 // Long common beginnings and odd bytes: the result must be what a stable sort with SortProc gives.
 TEST(SortRows, equals_a_stable_sort_with_sortproc_for_every_key) {
     std::mt19937 rng(99);
-    const std::string pieces[] = {"", "a", "A", "_", "0", "\x82\xA0", std::string(1, '\0'), "\xFF",
-                                  "IDS_MENU_FILE_OPEN_", "ids_menu_file_open_"};
+    const std::string pieces[] = {
+        "", "a", "A", "_", "0", "\x82\xA0", std::string(1, '\0'), "\xFF", "IDS_MENU_FILE_OPEN_", "ids_menu_file_open_"};
     auto text = [&] {
         std::string s;
         for (std::size_t n = rng() % 4; n > 0; --n)
@@ -142,6 +144,7 @@ TEST(ClickedSortKey, same_column_flips_and_another_column_sorts_ascending) {
         std::vector<int> clicks;
         std::int32_t key;
     } cases[] = {
+        // clang-format off
         {{2}, 3},
         {{2, 2}, -3},
         {{2, 2, 2}, 3},
@@ -150,6 +153,7 @@ TEST(ClickedSortKey, same_column_flips_and_another_column_sorts_ascending) {
         {{2, 3, 2}, 3}, // A, B, A: ascending by A
         {{2, 2, 3}, 4},
         {{4, 4, 1, 4}, 5},
+        // clang-format on
     };
     for (const auto& c : cases) {
         std::int32_t key = 0;
