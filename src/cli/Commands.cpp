@@ -140,7 +140,7 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
             error = "unknown option '" + a + "'";
             return false;
         }
-        if (!OptionValue(args, i, std::string(option), value)) {
+        if (!OptionValue(args, i, std::string(option), value) || value.empty()) {
             error = "option " + std::string(option) + " needs a value";
             return false;
         }

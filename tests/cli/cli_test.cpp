@@ -134,6 +134,7 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"merge", "--sort", "6", "a.str"},
         {"merge", "--sort", "ID", "a.str"},
         {"merge", "a.str", "--csv"},
+        {"merge", "a.str", "--csv="},
     };
     for (const auto& args : cases) {
         Result r = Run(args);
