@@ -1,5 +1,7 @@
 #include "RowSelection.h"
 
+#include "TableModel.h"
+
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 
@@ -16,42 +18,60 @@ std::vector<RowRange> SelectedRows(const QItemSelectionModel& selection) {
     return NormalizeRanges(std::move(rows));
 }
 
-SelectionByNumber::SelectionByNumber(const QItemSelectionModel& selection, const table::ComparisonTable& rows) {
-    const std::vector<RowRange> ranges = SelectedRows(selection);
-    if (!ranges.empty()) {
-        selected_.assign(rows.size() + 1, false);
-        for (const RowRange& r : ranges)
-            for (std::size_t i = r.first; i <= r.last && i < rows.size(); ++i)
-                selected_[rows.at(i).Number] = true;
+std::vector<RowRange> TableRanges(const std::vector<RowRange>& listRows, const TableModel& model) {
+    if (model.ShowsAll())
+        return listRows;
+    std::vector<RowRange> ranges;
+    for (const RowRange& r : listRows) {
+        for (std::size_t i = r.first; i <= r.last; ++i) {
+            const auto position = static_cast<std::size_t>(model.TablePosition(static_cast<int>(i)));
+            if (!ranges.empty() && ranges.back().last + 1 == position)
+                ranges.back().last = position;
+            else
+                ranges.push_back({position, position});
+        }
     }
-    const QModelIndex current = selection.currentIndex();
-    if (current.isValid() && static_cast<std::size_t>(current.row()) < rows.size())
-        current_ = rows.at(static_cast<std::size_t>(current.row())).Number;
+    return ranges;
 }
 
-void SelectionByNumber::Restore(QItemSelectionModel& selection, const table::ComparisonTable& rows) const {
-    const QAbstractItemModel* model = selection.model();
-    if (!model || rows.empty())
+SelectionByNumber::SelectionByNumber(const QItemSelectionModel& selection, const TableModel& model) {
+    const auto rows = static_cast<std::size_t>(model.rowCount());
+    const std::vector<RowRange> ranges = SelectedRows(selection);
+    if (!ranges.empty()) {
+        selected_.assign(model.Table().size() + 1, false);
+        for (const RowRange& r : ranges)
+            for (std::size_t i = r.first; i <= r.last && i < rows; ++i)
+                selected_[model.RowAt(static_cast<int>(i)).Number] = true;
+    }
+    const QModelIndex current = selection.currentIndex();
+    if (current.isValid() && static_cast<std::size_t>(current.row()) < rows)
+        current_ = model.RowAt(current.row()).Number;
+}
+
+void SelectionByNumber::Restore(QItemSelectionModel& selection, const TableModel& model) const {
+    const auto rows = static_cast<std::size_t>(model.rowCount());
+    if (selection.model() != &model || rows == 0)
         return;
+    auto numberAt = [&](std::size_t i) { return model.RowAt(static_cast<int>(i)).Number; };
     auto isSelected = [&](std::size_t i) {
-        const std::uint32_t number = rows.at(i).Number;
+        const std::uint32_t number = numberAt(i);
         return number < selected_.size() && selected_[number];
     };
-    const int lastColumn = model->columnCount() - 1;
+    const int lastColumn = model.columnCount() - 1;
     QItemSelection restored;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; !selected_.empty() && i < rows; ++i) {
         if (!isSelected(i))
             continue;
         std::size_t last = i;
-        while (last + 1 < rows.size() && isSelected(last + 1))
+        while (last + 1 < rows && isSelected(last + 1))
             ++last;
-        restored.append(QItemSelectionRange(model->index(static_cast<int>(i), 0),
-                                            model->index(static_cast<int>(last), lastColumn)));
+        restored.append(
+            QItemSelectionRange(model.index(static_cast<int>(i), 0), model.index(static_cast<int>(last), lastColumn)));
         i = last;
     }
-    for (std::size_t i = 0; current_ != 0 && i < rows.size(); ++i) {
-        if (rows.at(i).Number == current_) {
-            selection.setCurrentIndex(model->index(static_cast<int>(i), 0), QItemSelectionModel::NoUpdate);
+    for (std::size_t i = 0; current_ != 0 && i < rows; ++i) {
+        if (numberAt(i) == current_) {
+            selection.setCurrentIndex(model.index(static_cast<int>(i), 0), QItemSelectionModel::NoUpdate);
             break;
         }
     }

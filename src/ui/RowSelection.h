@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ClipboardText.h"
-#include "ComparisonTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,16 +9,23 @@ class QItemSelectionModel;
 
 namespace ui {
 
-// The selected rows, by display position, from the selection's ranges: a million selected rows are one range,
+class TableModel;
+
+// The selected rows, by list row, from the selection's ranges: a million selected rows are one range,
 // not a million indexes.
 std::vector<RowRange> SelectedRows(const QItemSelectionModel& selection);
 
-// Keeps the selection and the current row with their rows while the rows change their order: taken before the
-// model is reset, given back after it, by row number.
+// The same ranges of list rows as ranges of the table's display positions: while a filter is on, one range of the
+// list falls apart where rows are hidden between its rows.
+std::vector<RowRange> TableRanges(const std::vector<RowRange>& listRows, const TableModel& model);
+
+// Keeps the selection and the current row with their rows while the rows change their order or the rows shown
+// change: taken before the model is reset, given back after it, by row number. Rows that are no longer shown
+// lose their selection.
 class SelectionByNumber {
 public:
-    SelectionByNumber(const QItemSelectionModel& selection, const table::ComparisonTable& rows);
-    void Restore(QItemSelectionModel& selection, const table::ComparisonTable& rows) const;
+    SelectionByNumber(const QItemSelectionModel& selection, const TableModel& model);
+    void Restore(QItemSelectionModel& selection, const TableModel& model) const;
 
 private:
     std::vector<bool> selected_; // by row number

@@ -2,16 +2,17 @@
 
 #include "AnsiCodePage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ui {
 
 namespace {
 
-QString Decode(std::string_view bytes) {
-    const std::u16string text = strio::ansi::ToUtf16(bytes);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Enough for many screens of rows; past it the marks are made again as rows come into view.
+constexpr std::size_t kMarksKept = 4096;
+
+const std::vector<std::pair<int, int>> kNoMarks;
 
 struct Column {
     const char* caption; // UTF-8
@@ -28,6 +29,11 @@ constexpr std::array<Column, TableModel::kColumns> kColumnList{{
 
 } // namespace
 
+QString DecodeText(std::string_view bytes) {
+    const std::u16string text = strio::ansi::ToUtf16(bytes);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString ColumnCaption(int column) { return QString::fromUtf8(kColumnList.at(static_cast<std::size_t>(column)).caption); }
 
 int ColumnWidth(int column) { return kColumnList.at(static_cast<std::size_t>(column)).width; }
@@ -35,7 +41,9 @@ int ColumnWidth(int column) { return kColumnList.at(static_cast<std::size_t>(col
 TableModel::TableModel(const table::ComparisonTable& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows) {}
 
 int TableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>(filtered_ ? shown_.size() : rows_.size());
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -58,18 +66,18 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QString TableModel::Text(const QModelIndex& index) const {
-    const table::Row& row = rows_.at(static_cast<std::size_t>(index.row()));
+    const table::Row& row = RowAt(index.row());
     switch (index.column()) {
     case 0:
         return QString::fromStdString(table::Caption(row.Number));
     case 1:
-        return Decode(table::StateText(row.State));
+        return DecodeText(table::StateText(row.State));
     case 2:
-        return Decode(row.Id);
+        return DecodeText(row.Id);
     case 3:
-        return Decode(row.Text);
+        return DecodeText(row.Text);
     case 4:
-        return Decode(row.Prev);
+        return DecodeText(row.Prev);
     default:
         return {};
     }
@@ -91,7 +99,42 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-TableModel::Reset::Reset(TableModel& model) : model_(model) { model_.beginResetModel(); }
+int TableModel::ListRow(int tablePosition) const {
+    if (!filtered_)
+        return tablePosition >= 0 && static_cast<std::size_t>(tablePosition) < rows_.size() ? tablePosition : -1;
+    const auto found = std::lower_bound(shown_.begin(), shown_.end(), tablePosition);
+    return found != shown_.end() && *found == tablePosition ? static_cast<int>(found - shown_.begin()) : -1;
+}
+
+void TableModel::ShowAll() {
+    filtered_ = false;
+    shown_ = {};
+}
+
+void TableModel::ShowOnly(std::vector<int> positions) {
+    filtered_ = true;
+    shown_ = std::move(positions);
+}
+
+const std::vector<std::pair<int, int>>& TableModel::ChangeMarks(const QModelIndex& index) const {
+    if (!index.isValid() || (index.column() != kCurrentText && index.column() != kPreviousText))
+        return kNoMarks;
+    const table::Row& row = RowAt(index.row());
+    if (row.State != table::RowState::Updated)
+        return kNoMarks;
+    auto found = marks_.find(row.Number);
+    if (found == marks_.end()) {
+        if (marks_.size() >= kMarksKept)
+            marks_.clear();
+        found = marks_.emplace(row.Number, table::DiffTexts(row.Prev, row.Text)).first;
+    }
+    return index.column() == kCurrentText ? found->second.Current : found->second.Previous;
+}
+
+TableModel::Reset::Reset(TableModel& model) : model_(model) {
+    model_.beginResetModel();
+    model_.marks_.clear();
+}
 
 TableModel::Reset::~Reset() { model_.endResetModel(); }
 

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "ComparisonTable.h"
+#include "TextDiff.h"
 
 #include <QAbstractTableModel>
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
 // Shows the comparison table's rows, in their display order, as the five columns of the list: "#", "状態",
 // "識別", "現テキスト", "前テキスト". The rows stay in the table; text is decoded from the ANSI code page only
-// when a cell is asked for. Whoever changes the rows wraps the change in a Reset.
+// when a cell is asked for. While a filter is on, the list holds only some of the rows: a list row is then the
+// index of a display position among those shown, so hiding rows costs one array, not a proxy model or a hidden
+// section per row. Whoever changes the rows or the rows shown wraps the change in a Reset.
 class TableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,16 +41,42 @@ public:
         TableModel& model_;
     };
 
+    // Every row of the table, or only those at `positions` (ascending display positions). Inside a Reset.
+    void ShowAll();
+    void ShowOnly(std::vector<int> positions);
+    bool ShowsAll() const noexcept { return !filtered_; }
+    // The display positions shown, ascending; empty while every row is shown.
+    std::span<const int> Shown() const noexcept { return shown_; }
+
+    const table::ComparisonTable& Table() const noexcept { return rows_; }
+    // The display position of a list row, and the list row of a display position (-1 when it is not shown).
+    int TablePosition(int row) const { return filtered_ ? shown_.at(static_cast<std::size_t>(row)) : row; }
+    int ListRow(int tablePosition) const;
+    const table::Row& RowAt(int row) const { return rows_.at(static_cast<std::size_t>(TablePosition(row))); }
+
+    // Runs in UTF-16 code units of the cell's text: in a 更新 row, what the current text (column 3) added or put
+    // in place of others, and what the previous text (column 4) lost; nothing for other cells. Made when first
+    // asked for and kept until the next reset, so repainting a screen of rows does not diff them again.
+    const std::vector<std::pair<int, int>>& ChangeMarks(const QModelIndex& index) const;
+
     static constexpr int kColumns = 5;
+    static constexpr int kCurrentText = 3;
+    static constexpr int kPreviousText = 4;
 
 private:
     QString Text(const QModelIndex& index) const;
 
     const table::ComparisonTable& rows_;
+    bool filtered_ = false;
+    std::vector<int> shown_;
+    mutable std::unordered_map<std::uint32_t, table::DiffMarks> marks_; // by row number
 };
 
 // The columns' captions and their widths in pixels at 96 dpi.
 QString ColumnCaption(int column);
 int ColumnWidth(int column);
+
+// A cell's text as the list shows it: the bytes decoded from the ANSI code page.
+QString DecodeText(std::string_view bytes);
 
 } // namespace ui

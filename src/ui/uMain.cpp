@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FilterBar.h"
 #include "Merge.h"
 #include "ProgressSteps.h"
 #include "RowSelection.h"
@@ -55,6 +56,7 @@ TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
       title_(ApplicationTitle(QCoreApplication::applicationFilePath())) {
     BuildForm();
     BindEvents();
+    ShowRowCount();
     Guard([this] { FormCreate(); });
 }
 
@@ -126,12 +128,7 @@ void TfmMain::MergeStrings(strio::StrList list) {
     table::MergeCounts counts;
     {
         ProgressSteps progress(*PrgBar);
-        const SelectionByNumber selection(*LstView->selectionModel(), rows_);
-        {
-            TableModel::Reset reset(*model_);
-            counts = table::MergeStrings(rows_, std::move(list), &progress);
-        }
-        selection.Restore(*LstView->selectionModel(), rows_);
+        ChangeRows([&] { counts = table::MergeStrings(rows_, std::move(list), &progress); });
         ShowSortIndicator(0);
     }
     dialogs_.Beep();
@@ -139,8 +136,7 @@ void TfmMain::MergeStrings(strio::StrList list) {
 }
 
 void TfmMain::BtnClearClick() {
-    TableModel::Reset reset(*model_);
-    rows_.Clear();
+    ChangeRows([this] { rows_.Clear(); });
 }
 
 void TfmMain::BtnCloseClick() { close(); }
@@ -151,13 +147,22 @@ void TfmMain::LstViewColumnClick(int column) {
     ShowSortIndicator(SortKey);
 }
 
-void TfmMain::SortRows(std::int32_t key) {
-    const SelectionByNumber selection(*LstView->selectionModel(), rows_);
+void TfmMain::ChangeRows(const std::function<void()>& change) {
+    const SelectionByNumber selection(*LstView->selectionModel(), *model_);
     {
         TableModel::Reset reset(*model_);
-        table::SortRows(rows_, key);
+        // Every row first: should the change fail half-way, the list still shows only rows that exist.
+        model_->ShowAll();
+        change();
+        const table::RowFilter filter = PnlFilter->Filter();
+        if (filter.IsOn())
+            model_->ShowOnly(table::FilterRows(rows_, filter));
     }
-    selection.Restore(*LstView->selectionModel(), rows_);
+    selection.Restore(*LstView->selectionModel(), *model_);
+}
+
+void TfmMain::SortRows(std::int32_t key) {
+    ChangeRows([this, key] { table::SortRows(rows_, key); });
 }
 
 void TfmMain::ShowSortIndicator(std::int32_t key) {
@@ -203,7 +208,8 @@ void TfmMain::TEXTClick() { CopySelection(CopyLayout::Texts); }
 void TfmMain::STR1Click() { CopySelection(CopyLayout::Str); }
 
 void TfmMain::CopySelection(CopyLayout layout) {
-    const std::vector<RowRange> ranges = SelectedRows(*LstView->selectionModel());
+    // Hidden rows cannot be selected: what is copied is what is shown and selected.
+    const std::vector<RowRange> ranges = TableRanges(SelectedRows(*LstView->selectionModel()), *model_);
     if (ranges.empty())
         return;
     // Built whole in memory and handed over once, as Unicode: the clipboards of the platforms take that. The

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -21,14 +23,15 @@ class QTableView;
 namespace ui {
 
 class Dialogs;
+class FilterBar;
 class TableModel;
 
 // The key of the last sort that a column click asked for: its magnitude names the column (1 "#" to 5
 // "前テキスト"), a negative key sorts descending. 0 until the first click; neither a merge nor Clear changes it.
 extern std::int32_t SortKey;
 
-// The main window fmMain: the comparison table in the list LstView, the bottom bar with Close, Save, Clear and
-// the progress bar, and the list's context menu. Files dropped anywhere on it are merged into the table.
+// The main window fmMain: the comparison table in the list LstView with the filter bar above its headings, the
+// bottom bar with Close, Save, Clear, the row count and the progress bar, and the list's context menu. Files dropped anywhere on it are merged into the table.
 class TfmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +51,11 @@ public:
     void IDClick();
     void TEXTClick();
     void STR1Click();
+    // uMainFilter.cpp: the filter bar changed; Ctrl+F; F3 and Shift+F3.
+    void FilterChange();
+    void FindTextClick();
+    void NextChangeClick();
+    void PrevChangeClick();
 
     bool IsStrFile(const QString& fileName) const;
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
@@ -77,10 +85,16 @@ private:
     void ShowPopupMenu(const QPoint& viewportPos);
     void ShowPopupMenuAtCurrentRow();
 
+    // Changes the rows inside one model reset and applies the filter again to what they have become; the selection
+    // and the current row stay with their rows where these are still shown.
+    void ChangeRows(const std::function<void()>& change);
     // Re-sorts the rows by `key`, the selection and the current row staying with their rows.
     void SortRows(std::int32_t key);
     void ShowSortIndicator(std::int32_t key);
     void CopySelection(CopyLayout layout);
+    // uMainFilter.cpp
+    void ShowRowCount();
+    void GoToChange(bool forward);
 
     Dialogs& dialogs_;
     const QString settingsFile_;
@@ -98,6 +112,8 @@ private:
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnClear = nullptr;
     QProgressBar* PrgBar = nullptr;
+    FilterBar* PnlFilter = nullptr;
+    QLabel* LblRows = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* SellAll = nullptr;
     QAction* N1 = nullptr;
@@ -105,6 +121,9 @@ private:
     QAction* TEXT = nullptr;
     QAction* STR1 = nullptr;
     QAction* N3 = nullptr;
+    QAction* FindText = nullptr;
+    QAction* NextChg = nullptr;
+    QAction* PrevChg = nullptr;
     TableModel* model_ = nullptr;
 };
 

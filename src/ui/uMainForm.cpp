@@ -1,4 +1,7 @@
 // The main window's layout: its components, their places and settings, and which handler answers which event.
+#include "ChangeDelegate.h"
+#include "FilterBar.h"
+#include "FilterListView.h"
 #include "TableModel.h"
 #include "uMain.h"
 
@@ -6,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,10 +66,14 @@ void TfmMain::BuildForm() {
     Panel1 = MakePanel(this, "Panel1");
     Panel2 = MakePanel(this, "Panel2");
 
-    LstView = new QTableView(Panel1);
+    PnlFilter = new FilterBar;
+    LstView = new FilterListView(PnlFilter, Panel1);
     LstView->setObjectName(QStringLiteral("LstView"));
     model_ = new TableModel(rows_, this);
     LstView->setModel(model_);
+    auto* marks = new ChangeDelegate(LstView);
+    LstView->setItemDelegateForColumn(TableModel::kCurrentText, marks);
+    LstView->setItemDelegateForColumn(TableModel::kPreviousText, marks);
     LstView->setSelectionBehavior(QAbstractItemView::SelectRows);
     LstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,6 +107,9 @@ void TfmMain::BuildForm() {
     PrgBar->setRange(0, 100);
     PrgBar->setValue(0);
     PrgBar->hide();
+    LblRows = new QLabel(Panel2);
+    LblRows->setObjectName(QStringLiteral("LblRows"));
+    PrgBar->raise(); // over the count while a job runs
 
     setTabOrder(LstView, BtnClose);
     setTabOrder(BtnClose, BtnSave);
@@ -125,6 +136,18 @@ void TfmMain::BuildPopupMenu() {
     STR1->setShortcutContext(Qt::WindowShortcut);
     STR1->setShortcutVisibleInContextMenu(true);
     addAction(STR1);
+
+    // Window shortcuts outside the menu.
+    FindText = MakeAction(this, "FindText", QStringLiteral("検索"));
+    FindText->setShortcut(QKeySequence::Find);
+    NextChg = MakeAction(this, "NextChg", QStringLiteral("次の変更"));
+    NextChg->setShortcut(QKeySequence(Qt::Key_F3));
+    PrevChg = MakeAction(this, "PrevChg", QStringLiteral("前の変更"));
+    PrevChg->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    for (QAction* action : {FindText, NextChg, PrevChg}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
 }
 
 void TfmMain::BindEvents() {
@@ -137,6 +160,12 @@ void TfmMain::BindEvents() {
     connect(ID, &QAction::triggered, this, [this] { Guard([this] { IDClick(); }); });
     connect(TEXT, &QAction::triggered, this, [this] { Guard([this] { TEXTClick(); }); });
     connect(STR1, &QAction::triggered, this, [this] { Guard([this] { STR1Click(); }); });
+    connect(FindText, &QAction::triggered, this, [this] { Guard([this] { FindTextClick(); }); });
+    connect(NextChg, &QAction::triggered, this, [this] { Guard([this] { NextChangeClick(); }); });
+    connect(PrevChg, &QAction::triggered, this, [this] { Guard([this] { PrevChangeClick(); }); });
+    connect(PnlFilter, &FilterBar::Changed, this, [this] { Guard([this] { FilterChange(); }); });
+    connect(PnlFilter, &FilterBar::Left, LstView, [this] { LstView->setFocus(Qt::OtherFocusReason); });
+    connect(model_, &QAbstractItemModel::modelReset, this, &TfmMain::ShowRowCount);
 
     // The menu opens on a right click, the menu key (see eventFilter), and Shift+F10 as on Windows.
     connect(LstView, &QWidget::customContextMenuRequested, this, &TfmMain::ShowPopupMenu);
@@ -172,7 +201,8 @@ void TfmMain::resizeEvent(QResizeEvent* event) {
 }
 
 // Panel1 fills the window above Panel2 and holds the list, inset; Panel2 spans the bottom. Close and Save keep
-// their distance from the right edge, the progress bar stretches between Clear and Save.
+// their distance from the right edge, the progress bar stretches between Clear and Save. The row count sits in
+// the bar's place, which it covers only while a job runs.
 void TfmMain::PlaceControls() {
     const int w = width();
     const int top = std::max(0, height() - kBarHeight);
@@ -185,6 +215,8 @@ void TfmMain::PlaceControls() {
     const int barLeft = 2 * kInset + kButtonWidth;
     const int barRight = w - 2 * (kInset + kButtonWidth) - kInset;
     PrgBar->setGeometry(barLeft, kInset, std::max(0, barRight - barLeft), kButtonHeight);
+    const int countWidth = std::min(LblRows->sizeHint().width(), std::max(0, barRight - barLeft));
+    LblRows->setGeometry(barLeft, kInset, countWidth, kButtonHeight);
 }
 
 } // namespace ui
