@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// The merge as a plain scan, with no index: the lines "ID=text" are sorted whole, and each row scans the
-// remaining lines from the first for its ID and removes the line it takes. It costs rows x lines comparisons;
+// The merge as a plain scan, with no index: the entries are sorted by their whole line "ID=text", and each row
+// scans the remaining entries from the first for its ID and removes the entry it takes. It costs rows x lines comparisons;
 // MergeStrings must give the same table and counts, so this stays as the yardstick for tests and benchmarks.
 namespace scan {
 
@@ -28,24 +28,21 @@ inline bool SameName(std::string_view a, std::string_view b) {
 inline table::MergeCounts ScanMerge(table::ComparisonTable& rows, const strio::StrList& list) {
     table::MergeCounts counts;
     counts.Loaded = static_cast<std::int64_t>(list.size());
-    std::vector<std::string> lines;
-    lines.reserve(list.size());
-    for (const strio::StrEntry& e : list)
-        lines.push_back(e.Id + "=" + e.Text);
+    std::vector<strio::StrEntry> lines(list);
     table::LocaleCollator collator;
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; });
-    auto name = [](const std::string& line) { return std::string_view(line).substr(0, line.find('=')); };
+    std::stable_sort(lines.begin(), lines.end(), [&](const strio::StrEntry& a, const strio::StrEntry& b) {
+        return collator.Compare(a.Id + "=" + a.Text, b.Id + "=" + b.Text) < 0;
+    });
     for (std::size_t pos = 0; pos < rows.size(); ++pos) {
         table::Row& row = rows.mutableAt(pos);
         auto found = std::find_if(lines.begin(), lines.end(),
-                                  [&](const std::string& line) { return SameName(name(line), row.Id); });
+                                  [&](const strio::StrEntry& line) { return SameName(line.Id, row.Id); });
         if (found == lines.end()) {
             row.Prev.clear();
             row.State = table::RowState::None;
             continue;
         }
-        std::string value = found->substr(found->find('=') + 1);
+        std::string value = found->Text;
         if (row.Text == value) {
             row.State = table::RowState::Identical;
             row.Prev.clear();
@@ -58,9 +55,8 @@ inline table::MergeCounts ScanMerge(table::ComparisonTable& rows, const strio::S
         }
         lines.erase(found);
     }
-    for (const std::string& line : lines) {
-        std::size_t eq = line.find('=');
-        rows.Append(table::RowState::Added, line.substr(0, eq), line.substr(eq + 1));
+    for (const strio::StrEntry& line : lines) {
+        rows.Append(table::RowState::Added, line.Id, line.Text);
         ++counts.Added;
     }
     table::SortRows(rows, 0);

@@ -40,7 +40,7 @@ check --report FILE
   Lists on standard output, one line per finding as "FILE:LINE: message", what the reader passes over in FILE:
   entries dropped and why, IDs that occur more than once (as the merge matches them), bytes that are no
   Shift_JIS text, quotation marks that do not pair up, lines cut by an end-of-file mark (0x1A) and what follows
-  it, a NumStrings count that differs from the entries read; then the line "FILE: 指摘 N 件".
+  it, a NumStrings count that differs from the entries read; then the line "FILE: 注意 N 件".
   Exit status and messages as for check.
 
 merge FILE...
@@ -203,7 +203,7 @@ void Report(const std::string& file) {
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
-    out += file + ": 指摘 " + std::to_string(findings.size()) + " 件\n";
+    out += file + ": 注意 " + std::to_string(findings.size()) + " 件\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }

@@ -13,21 +13,6 @@ namespace table {
 
 namespace {
 
-// Gives every entry the name and the value of its line "ID=text": the name ends at the line's first "=", so the
-// rest of an ID that holds "=" goes with the text.
-void SplitAtFirstEquals(strio::StrList& lines) {
-    for (strio::StrEntry& e : lines) {
-        std::size_t eq = e.Id.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string value(e.Id, eq + 1);
-        value += '=';
-        value += e.Text;
-        e.Id.resize(eq);
-        e.Text = std::move(value);
-    }
-}
-
 class Stepper {
 public:
     explicit Stepper(MergeProgress* progress) : progress_(progress) {}
@@ -140,7 +125,6 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::StrList list, MergeProgre
     MergeCounts counts;
     counts.Loaded = static_cast<std::int64_t>(list.size());
     stepper.SetMaximum(list.size() + rows.size());
-    SplitAtFirstEquals(list);
 
     LineSorter sorter;
     std::vector<bool> taken(list.size());

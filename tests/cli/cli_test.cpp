@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,19 @@ TEST_F(Cli, merge_reports_each_file_and_saves_the_table_as_the_save_command_does
     EXPECT_EQ(toStdout.err, r.err);
 }
 
+TEST_F(Cli, entries_come_back_from_a_merge_and_save_unchanged_ids_with_equals_included) {
+    const std::string in = Str({{"a=b", "x"}, {"c", "y=z"}, {"", ""}, {"q", "\"quoted\""}});
+    File("in.str", in);
+    Result r = Run({"merge", "in.str", "-o", "-"});
+    EXPECT_EQ(r.exit, 0);
+    strio::StrList before, after;
+    strio::LoadStrText(in, before);
+    strio::LoadStrText(r.out, after);
+    std::sort(before.begin(), before.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+    std::sort(after.begin(), after.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(Cli, csv_holds_every_column_quoted_where_needed_in_the_code_page) {
     File("old.str", Str({{"k1", "plain"}, {"k2", "a,b"}, {"k3", "say \"hi\""}, {"k4", "x"}}));
     File("new.str", Str({{"k1", "plain"}, {"k2", "a,b,c"}, {"k3", "say \"hi\""}, {"k5", "新しい"}}));
@@ -261,7 +275,7 @@ TEST_F(Cli, check_report_lists_findings_and_a_count) {
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("dup.str:"), std::string::npos);
-    EXPECT_NE(r.out.find("dup.str: 指摘 1 件\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dup.str: 注意 1 件\n"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -83,10 +83,15 @@ const MergeCase kCases[] = {
      {{{"abc", "t"}}, {{"ABC", "T"}}},
      {"1|更新|abc|T|t"},
      {1, 0, 1, 0}},
-    {"an_id_with_equals_is_split_at_the_first_one",
+    // An entry is an ID and a text, so an ID that holds "=" is matched and kept whole.
+    {"an_id_with_equals_stays_whole",
      {{{"K", "x=v"}}, {{"K=x", "v"}, {"N=1=2", "t"}}},
-     {"1|同一|K|x=v|", "2|追加|N|1=2=t|"},
-     {2, 1, 0, 1}},
+     {"1||K|x=v|", "2|追加|K=x|v|", "3|追加|N=1=2|t|"},
+     {2, 2, 0, 0}},
+    {"an_id_with_equals_matches_its_own_row",
+     {{{"a=b", "1"}}, {{"A=B", "2"}}},
+     {"1|更新|a=b|2|1"},
+     {1, 0, 1, 0}},
     {"an_empty_id_is_an_id", {{{"", "x"}}, {{"", "x"}}}, {"1|同一||x|"}, {1, 0, 0, 1}},
     {"new_rows_follow_the_existing_ones_in_sorted_order",
      {{{"m", "1"}}, {{"z", "1"}, {"b", "1"}, {"m", "1"}}},
@@ -234,7 +239,6 @@ TEST(Merge, equals_the_plain_scan_on_random_files) {
                 const Row& r = mine.at(pos);
                 EXPECT_EQ(r.Number, pos + 1);
                 EXPECT_TRUE(r.State == RowState::Updated || r.Prev.empty());
-                EXPECT_EQ(r.Id.find('='), std::string::npos);
             }
         }
     }
