@@ -4,6 +4,8 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FilterBar.h"
+#include "FindingsList.h"
+#include "LocaleKey.h"
 #include "Merge.h"
 #include "ProgressSteps.h"
 #include "RowSelection.h"
@@ -20,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableView>
 #include <QUrl>
 
@@ -48,6 +51,10 @@ QStringList DroppedFiles(const QMimeData* mime) {
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The key by which the merge matches an entry: the name before the first "=", letter case ignored. The diagnostic
+// pass reports duplicate IDs by it, so that it names the entries the merge takes for one.
+std::string MergeIdKey(std::string_view id) { return table::FoldKey(id.substr(0, id.find('='))); }
 
 } // namespace
 
@@ -78,6 +85,8 @@ void TfmMain::FormDestroy() {
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (!settingsWritten_)
         Guard([this] { FormDestroy(); });
+    if (FmFindings)
+        FmFindings->close();
     event->accept();
 }
 
@@ -117,8 +126,11 @@ void TfmMain::WMDropFiles(const QStringList& files) {
                              QStringLiteral("STRファイルではありません"));
         return;
     }
+    const std::string path = PathBytes(files.first());
     strio::StrList list;
-    strio::LoadStrFile(PathBytes(files.first()), list);
+    strio::LoadStrFile(path, list);
+    // A pass of its own over the same file: it costs about what the reading did and never changes what is merged.
+    ShowFindings(files.first(), strio::DiagnoseStrFile(path, MergeIdKey));
     MergeStrings(std::move(list));
 }
 
@@ -135,8 +147,34 @@ void TfmMain::MergeStrings(strio::StrList list) {
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), FromUtf8(table::SummaryText(counts)));
 }
 
+void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> findings) {
+    if (findings.empty()) {
+        BtnFindings->hide();
+        if (FmFindings) {
+            FmFindings->close();
+            FmFindings->SetFindings(QString(), {});
+        }
+        return;
+    }
+    if (!FmFindings)
+        FmFindings = new FindingsList(this);
+    BtnFindings->setText(QStringLiteral("注意 %1 件").arg(findings.size()));
+    FmFindings->SetFindings(fileName, std::move(findings));
+    BtnFindings->show();
+    PlaceControls();
+}
+
+void TfmMain::BtnFindingsClick() {
+    if (!FmFindings)
+        return;
+    FmFindings->show();
+    FmFindings->raise();
+    FmFindings->activateWindow();
+}
+
 void TfmMain::BtnClearClick() {
     ChangeRows([this] { rows_.Clear(); });
+    ShowFindings(QString(), {});
 }
 
 void TfmMain::BtnCloseClick() { close(); }

@@ -2,6 +2,7 @@
 
 #include "ClipboardText.h"
 #include "ComparisonTable.h"
+#include "StrDiagnostics.h"
 #include "uTarvStrIo.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ namespace ui {
 
 class Dialogs;
 class FilterBar;
+class FindingsList;
 class TableModel;
 
 // The key of the last sort that a column click asked for: its magnitude names the column (1 "#" to 5
@@ -31,7 +33,8 @@ class TableModel;
 extern std::int32_t SortKey;
 
 // The main window fmMain: the comparison table in the list LstView with the filter bar above its headings, the
-// bottom bar with Close, Save, Clear, the row count and the progress bar, and the list's context menu. Files dropped anywhere on it are merged into the table.
+// bottom bar with Close, Save, Clear, the row count, the note of a file's findings and the progress bar, and the
+// list's context menu. Files dropped anywhere on it are merged into the table.
 class TfmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +54,7 @@ public:
     void IDClick();
     void TEXTClick();
     void STR1Click();
+    void BtnFindingsClick();
     // uMainFilter.cpp: the filter bar changed; Ctrl+F; F3 and Shift+F3.
     void FilterChange();
     void FindTextClick();
@@ -60,6 +64,8 @@ public:
     bool IsStrFile(const QString& fileName) const;
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
     void MergeStrings(strio::StrList list);
+    // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
+    void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 
     // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title.
     void Guard(const std::function<void()>& handler);
@@ -114,6 +120,8 @@ private:
     QProgressBar* PrgBar = nullptr;
     FilterBar* PnlFilter = nullptr;
     QLabel* LblRows = nullptr;
+    QPushButton* BtnFindings = nullptr;
+    FindingsList* FmFindings = nullptr; // made for the first file with findings
     QMenu* PopupMenu1 = nullptr;
     QAction* SellAll = nullptr;
     QAction* N1 = nullptr;

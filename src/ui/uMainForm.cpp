@@ -28,6 +28,7 @@ constexpr int kInset = 6;      // the panels' bevel and border
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kRowHeight = 17;
+constexpr int kGap = 8; // between the row count and the note of findings
 
 QFrame* MakePanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -109,11 +110,17 @@ void TfmMain::BuildForm() {
     PrgBar->hide();
     LblRows = new QLabel(Panel2);
     LblRows->setObjectName(QStringLiteral("LblRows"));
-    PrgBar->raise(); // over the count while a job runs
+    // A flat button: it looks like a note, yet Tab reaches it and Space opens the list.
+    BtnFindings = MakeButton(Panel2, "BtnFindings", QString());
+    BtnFindings->setFlat(true);
+    BtnFindings->setToolTip(QStringLiteral("読み込みで読み飛ばした行の一覧を開きます"));
+    BtnFindings->hide();
+    PrgBar->raise(); // over the count and the note while a job runs
 
     setTabOrder(LstView, BtnClose);
     setTabOrder(BtnClose, BtnSave);
     setTabOrder(BtnSave, BtnClear);
+    setTabOrder(BtnClear, BtnFindings);
 
     BuildPopupMenu();
     PlaceControls();
@@ -163,6 +170,7 @@ void TfmMain::BindEvents() {
     connect(FindText, &QAction::triggered, this, [this] { Guard([this] { FindTextClick(); }); });
     connect(NextChg, &QAction::triggered, this, [this] { Guard([this] { NextChangeClick(); }); });
     connect(PrevChg, &QAction::triggered, this, [this] { Guard([this] { PrevChangeClick(); }); });
+    connect(BtnFindings, &QPushButton::clicked, this, [this] { Guard([this] { BtnFindingsClick(); }); });
     connect(PnlFilter, &FilterBar::Changed, this, [this] { Guard([this] { FilterChange(); }); });
     connect(PnlFilter, &FilterBar::Left, LstView, [this] { LstView->setFocus(Qt::OtherFocusReason); });
     connect(model_, &QAbstractItemModel::modelReset, this, &TfmMain::ShowRowCount);
@@ -201,8 +209,8 @@ void TfmMain::resizeEvent(QResizeEvent* event) {
 }
 
 // Panel1 fills the window above Panel2 and holds the list, inset; Panel2 spans the bottom. Close and Save keep
-// their distance from the right edge, the progress bar stretches between Clear and Save. The row count sits in
-// the bar's place, which it covers only while a job runs.
+// their distance from the right edge, the progress bar stretches between Clear and Save. The row count and the
+// note of findings sit in the bar's place, which it covers only while a job runs.
 void TfmMain::PlaceControls() {
     const int w = width();
     const int top = std::max(0, height() - kBarHeight);
@@ -217,6 +225,9 @@ void TfmMain::PlaceControls() {
     PrgBar->setGeometry(barLeft, kInset, std::max(0, barRight - barLeft), kButtonHeight);
     const int countWidth = std::min(LblRows->sizeHint().width(), std::max(0, barRight - barLeft));
     LblRows->setGeometry(barLeft, kInset, countWidth, kButtonHeight);
+    const int noteLeft = barLeft + countWidth + kGap;
+    BtnFindings->setGeometry(
+        noteLeft, kInset, std::max(0, std::min(BtnFindings->sizeHint().width(), barRight - noteLeft)), kButtonHeight);
 }
 
 } // namespace ui

@@ -1,0 +1,110 @@
+#include "Merge.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using uitest::Window;
+
+namespace {
+
+// Three findings: the count (line 2) says 4 entries where 2 are read; "Key" (line 4) and "KEY=b" (line 10) are one
+// ID to the merge, which matches the name before "=" with case ignored; a TAB after ID (line 7) drops an entry.
+const std::string kOdd = "TXT\r\nNumStrings 4\r\n"
+                         "StringInfo\r\n\tID     \"Key\"\r\n\tValue  \"1\"\r\n"
+                         "StringInfo\r\n\tID\t\"x\"\r\n\tValue  \"2\"\r\n"
+                         "StringInfo\r\n\tID     \"KEY=b\"\r\n\tValue  \"3\"\r\n";
+
+QPushButton* Note(Window& w) { return w.Find<QPushButton>("BtnFindings"); }
+
+QWidget* FindingsWindow(Window& w) { return w.window->findChild<QWidget*>(QStringLiteral("fmFindings")); }
+
+QList<int> ListedLines(Window& w) {
+    QList<int> lines;
+    const QAbstractItemModel* model = FindingsWindow(w)->findChild<QTableView*>(QStringLiteral("LstFindings"))->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        lines << model->index(r, 0).data().toInt();
+    return lines;
+}
+
+QString Drop(Window& w, const QString& name, const std::string& bytes) {
+    const QString path = uitest::WriteFile(w.dir.filePath(name), bytes);
+    uitest::DropFiles(*w.window, {path});
+    return path;
+}
+
+} // namespace
+
+class uMainFindingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_file_with_findings_gets_a_note_that_lists_them() {
+        Window w;
+        const QString path = Drop(w, QStringLiteral("odd.str"), kOdd);
+
+        // The merge and its box as without the pass.
+        table::ComparisonTable expected;
+        strio::StrList list;
+        strio::LoadStrFile(path.toStdString(), list);
+        const table::MergeCounts counts = table::MergeStrings(expected, std::move(list));
+        QCOMPARE(w.dialogs.events,
+                 QStringList({"beep", "確認:" + QString::fromStdString(table::SummaryText(counts))}));
+        QCOMPARE(w.window->Rows().size(), expected.size());
+
+        QVERIFY(Note(w)->isVisible());
+        QCOMPARE(Note(w)->text(), QStringLiteral("注意 3 件"));
+        QVERIFY(!FindingsWindow(w) || !FindingsWindow(w)->isVisible());
+        QTest::mouseClick(Note(w), Qt::LeftButton);
+        QWidget* findings = FindingsWindow(w);
+        QVERIFY(findings && findings->isVisible() && findings->isWindow());
+        QVERIFY(!findings->isModal());
+        QCOMPARE(findings->windowTitle(), QStringLiteral("注意 — odd.str"));
+        QCOMPARE(ListedLines(w), QList<int>({2, 4, 7}));
+        const QAbstractItemModel* model = findings->findChild<QTableView*>(QStringLiteral("LstFindings"))->model();
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("ID「Key」が 2 回あります（4, 10 行目）"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("行"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("内容"));
+    }
+
+    void the_note_is_replaced_by_the_next_drop_and_cleared_by_clear() {
+        Window w;
+        Drop(w, QStringLiteral("odd.str"), kOdd);
+        QTest::mouseClick(Note(w), Qt::LeftButton);
+        QAbstractItemModelTester tester(FindingsWindow(w)->findChild<QTableView*>(QStringLiteral("LstFindings"))->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        Drop(w, QStringLiteral("one.str"), "TXT\r\nNumStrings 2\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"1\"\r\n");
+        QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
+        QCOMPARE(FindingsWindow(w)->windowTitle(), QStringLiteral("注意 — one.str"));
+        QCOMPARE(ListedLines(w), QList<int>({2}));
+
+        w.DropStr(QStringLiteral("clean.str"), {{"A", "1"}});
+        QVERIFY(Note(w)->isHidden());
+        QVERIFY(!FindingsWindow(w)->isVisible());
+
+        Drop(w, QStringLiteral("odd.str"), kOdd);
+        QVERIFY(Note(w)->isVisible());
+        QTest::mouseClick(w.Find<QPushButton>("BtnClear"), Qt::LeftButton);
+        QVERIFY(Note(w)->isHidden());
+    }
+
+    // No note was there when Tab order was first settled; once shown it follows Clear, and Space opens the list.
+    void the_note_is_reached_by_keyboard() {
+        Window w;
+        Drop(w, QStringLiteral("odd.str"), kOdd);
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        w.Find<QPushButton>("BtnClear")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Note(w));
+        QTest::keyClick(Note(w), Qt::Key_Space);
+        QTRY_VERIFY(FindingsWindow(w) && FindingsWindow(w)->isVisible());
+    }
+};
+
+QTEST_MAIN(uMainFindingsTest)
+#include "uMainFindings_test.moc"
