@@ -218,38 +218,36 @@ void NormalizeRoundTrip(std::string& bytes) {
     bytes.swap(out);
 }
 
-std::u16string ToUtf16(std::string_view bytes) {
-    std::u16string out(bytes.size() + 1, u'\0');
+namespace {
+
+// Runs an ICU conversion into `out`, once more with the size it asked for when the first guess was too small.
+// A failed conversion gives the empty text.
+template <typename Out, typename Convert> Out Converted(Out out, Convert convert) {
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(Converter(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                              static_cast<int32_t>(bytes.size()), &status);
+    int32_t n = convert(out.data(), static_cast<int32_t>(out.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(n + 1);
+        out.resize(static_cast<size_t>(n) + 1);
         status = U_ZERO_ERROR;
-        n = ucnv_toUChars(Converter(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                          static_cast<int32_t>(bytes.size()), &status);
+        n = convert(out.data(), static_cast<int32_t>(out.size()), &status);
     }
     if (U_FAILURE(status))
-        return {};
-    out.resize(n);
+        return Out();
+    out.resize(static_cast<size_t>(n));
     return out;
 }
 
+} // namespace
+
+std::u16string ToUtf16(std::string_view bytes) {
+    return Converted(std::u16string(bytes.size() + 1, u'\0'), [&](UChar* dest, int32_t capacity, UErrorCode* status) {
+        return ucnv_toUChars(Converter(), dest, capacity, bytes.data(), static_cast<int32_t>(bytes.size()), status);
+    });
+}
+
 std::string FromUtf16(std::u16string_view text) {
-    std::string out(text.size() * 2 + 1, '\0');
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_fromUChars(Converter(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(n + 1);
-        status = U_ZERO_ERROR;
-        n = ucnv_fromUChars(Converter(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                            static_cast<int32_t>(text.size()), &status);
-    }
-    if (U_FAILURE(status))
-        return {};
-    out.resize(n);
-    return out;
+    return Converted(std::string(text.size() * 2 + 1, '\0'), [&](char* dest, int32_t capacity, UErrorCode* status) {
+        return ucnv_fromUChars(Converter(), dest, capacity, text.data(), static_cast<int32_t>(text.size()), status);
+    });
 }
 
 std::string ToUtf8(std::string_view bytes) {
