@@ -52,10 +52,6 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// The key by which the merge matches an entry: the name before the first "=", letter case ignored. The diagnostic
-// pass reports duplicate IDs by it, so that it names the entries the merge takes for one.
-std::string MergeIdKey(std::string_view id) { return table::FoldKey(id.substr(0, id.find('='))); }
-
 } // namespace
 
 TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
@@ -130,7 +126,8 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     strio::StrList list;
     strio::LoadStrFile(path, list);
     // A pass of its own over the same file: it costs about what the reading did and never changes what is merged.
-    ShowFindings(files.first(), strio::DiagnoseStrFile(path, MergeIdKey));
+    // Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
+    ShowFindings(files.first(), strio::DiagnoseStrFile(path, table::FoldKey));
     MergeStrings(std::move(list));
 }
 

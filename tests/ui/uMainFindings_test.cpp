@@ -11,12 +11,12 @@ using uitest::Window;
 
 namespace {
 
-// Three findings: the count (line 2) says 4 entries where 2 are read; "Key" (line 4) and "KEY=b" (line 10) are one
-// ID to the merge, which matches the name before "=" with case ignored; a TAB after ID (line 7) drops an entry.
-const std::string kOdd = "TXT\r\nNumStrings 4\r\n"
-                         "StringInfo\r\n\tID     \"Key\"\r\n\tValue  \"1\"\r\n"
-                         "StringInfo\r\n\tID\t\"x\"\r\n\tValue  \"2\"\r\n"
-                         "StringInfo\r\n\tID     \"KEY=b\"\r\n\tValue  \"3\"\r\n";
+// Three findings: the count (line 2) says 4 entries where 2 are read; "ＫＥＹ" (line 4) and "ｋｅｙ" (line 10) are
+// one ID to the merge, which ignores the case of full-width letters too; a TAB after ID (line 7) drops an entry.
+const std::string kOdd = uitest::Ansi("TXT\r\nNumStrings 4\r\n"
+                                      "StringInfo\r\n\tID     \"ＫＥＹ\"\r\n\tValue  \"1\"\r\n"
+                                      "StringInfo\r\n\tID\t\"x\"\r\n\tValue  \"2\"\r\n"
+                                      "StringInfo\r\n\tID     \"ｋｅｙ\"\r\n\tValue  \"3\"\r\n");
 
 QPushButton* Note(Window& w) { return w.Find<QPushButton>("BtnFindings"); }
 
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(findings->windowTitle(), QStringLiteral("注意 — odd.str"));
         QCOMPARE(ListedLines(w), QList<int>({2, 4, 7}));
         const QAbstractItemModel* model = findings->findChild<QTableView*>(QStringLiteral("LstFindings"))->model();
-        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("ID「Key」が 2 回あります（4, 10 行目）"));
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("ID「ＫＥＹ」が 2 回あります（4, 10 行目）"));
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("行"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("内容"));
     }
