@@ -4,10 +4,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include <limits>
 
 namespace ui {
 
@@ -25,15 +28,63 @@ QColor Blend(const QColor& background, const QColor& hue, double share) {
                   mix(background.blue(), hue.blue()));
 }
 
-// The runs as formats of a text of `length` characters, cut where it ends.
-QList<QTextLayout::FormatRange> Formats(const Runs& runs, const QTextCharFormat& format, int length) {
-    QList<QTextLayout::FormatRange> formats;
-    for (const auto& [start, count] : runs) {
-        if (start >= length)
-            break;
-        formats.append({start, std::min(count, length - start), format});
+// Draws `text` in `rect`, left-aligned and centred vertically, with the runs marked: the tint behind them, the
+// text, then their line. A text too wide for the cell ends in an ellipsis as the other cells do, and the marks end
+// with it. The text is shaped once; a long one only as far as a cell could ever show.
+void DrawMarkedText(QPainter& painter, const QRect& rect, const QString& text, const Runs& runs,
+                    const QTextCharFormat& mark, const QStyleOptionViewItem& opt) {
+    // No character is narrower than a pixel that is worth showing.
+    const qsizetype shaped = std::min<qsizetype>(text.size(), rect.width() + 2);
+    QTextLayout layout(text.left(shaped), opt.font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout.endLayout();
+
+    const QPointF origin(rect.left(), rect.top() + (rect.height() - line.height()) / 2);
+    const QString ellipsis(QChar(0x2026));
+    int kept = static_cast<int>(shaped);
+    qreal right = rect.right() + 1;
+    if (shaped < text.size() || line.naturalTextWidth() > rect.width()) {
+        const qreal room = rect.width() - opt.fontMetrics.horizontalAdvance(ellipsis);
+        kept = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
+        while (kept > 0 && line.cursorToX(kept) > room)
+            --kept;
+        right = origin.x() + line.cursorToX(kept);
     }
-    return formats;
+
+    const qreal thickness = std::max(1, opt.fontMetrics.lineWidth());
+    const qreal lineY = origin.y() + (mark.fontStrikeOut() ? line.ascent() - opt.fontMetrics.strikeOutPos()
+                                                           : line.ascent() + opt.fontMetrics.underlinePos());
+    QList<QRectF> spans;
+    for (const auto& [start, count] : runs) {
+        if (start >= kept)
+            break;
+        const qreal left = line.cursorToX(start);
+        spans.append(QRectF(origin.x() + left, origin.y(), line.cursorToX(std::min(start + count, kept)) - left,
+                            line.height()));
+    }
+    painter.save();
+    painter.setClipRect(QRectF(rect.left(), rect.top(), right - rect.left(), rect.height()));
+    if (mark.hasProperty(QTextFormat::BackgroundBrush))
+        for (const QRectF& span : spans)
+            painter.fillRect(span, mark.background());
+    // Only the glyphs that show: drawing the rest clipped away costs as much as drawing them.
+    for (const QGlyphRun& glyphs : line.glyphRuns(0, kept))
+        painter.drawGlyphRun(origin, glyphs);
+    for (const QRectF& span : spans)
+        painter.fillRect(QRectF(span.left(), lineY - thickness / 2, span.width(), thickness), painter.pen().color());
+    painter.restore();
+    if (kept < text.size()) {
+        painter.save();
+        painter.setClipRect(rect);
+        painter.setFont(opt.font);
+        painter.drawText(QPointF(right, origin.y() + line.ascent()), ellipsis);
+        painter.restore();
+    }
 }
 
 QString MarkedHtml(const QString& text, const Runs& runs, const QTextCharFormat& format) {
@@ -109,23 +160,9 @@ void ChangeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     if (selected)
         mark.clearBackground(); // a tint would vanish in the selection's colour; the line still shows
 
-    // Cut short with an ellipsis as the other cells are; the marks end where the text is cut.
-    const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width());
-    const int kept = shown == text ? static_cast<int>(text.size()) : static_cast<int>(shown.size()) - 1;
-    QTextLayout layout(shown, opt.font);
-    QTextOption layoutOption(Qt::AlignLeft);
-    layoutOption.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(layoutOption);
-    layout.setFormats(Formats(runs, mark, kept));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(textRect.width());
-    layout.endLayout();
-
     painter->save();
-    painter->setClipRect(textRect);
     painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    layout.draw(painter, QPointF(textRect.left(), textRect.top() + (textRect.height() - line.height()) / 2));
+    DrawMarkedText(*painter, textRect, text, runs, mark, opt);
     painter->restore();
 }
 
