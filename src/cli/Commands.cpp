@@ -16,9 +16,8 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE\n"
-                               "       velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...\n"
-                               "       velbrook-cli --help\n";
+constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
+                               "[--sort COLUMN]... FILE... | --help\n";
 
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
@@ -98,11 +97,9 @@ struct MergeArgs {
     std::vector<int> sortColumns;
 };
 
-// Whether `a` is option `name`, alone or with its value glued on ("-oOUT", "--csv=OUT").
+// Whether `a` is option `name`, alone or, for a long option, with its value glued on ("--csv=OUT").
 bool IsOption(const std::string& a, const std::string& name) {
-    if (a == name)
-        return true;
-    return name.starts_with("--") ? a.starts_with(name + "=") : a.starts_with(name);
+    return a == name || (name.starts_with("--") && a.starts_with(name + "="));
 }
 
 // Takes the value of option `name`, glued to it or the next argument; false when there is none.

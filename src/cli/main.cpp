@@ -2,6 +2,7 @@
 #include "EInOutError.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
         return cli::Run(args, context);
     } catch (const strio::EInOutError& e) {
         std::cerr << "velbrook-cli: " << context.file << ": " << e.what() << '\n';
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "velbrook-cli: " << context.file << ": メモリが不足しています\n";
         return 2;
     }
 }

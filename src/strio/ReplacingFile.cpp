@@ -21,11 +21,6 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Follows symbolic links (a dangling one too: the file is then created where it points).
 std::string ResolveLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
@@ -75,7 +70,8 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(ResolveLinks(t
     if (exists && ::access(target_.c_str(), W_OK) != 0)
         ThrowIoErrorFromErrno(errno, target_);
 
-    std::string pattern = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
+    // A short name of its own, so that a target whose name is as long as names may be still gets one.
+    std::string pattern = FolderOf(target_) + "/.velbrook-XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) {
         int err = errno;

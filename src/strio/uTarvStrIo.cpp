@@ -7,6 +7,7 @@
 #include "uSubProc.h"
 
 #include <cerrno>
+#include <new>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -68,8 +69,13 @@ void LoadStrFile(const std::string& fileName, StrList& list) {
     // An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages
     // that no entry reaches are never touched, and the list is never moved while it grows.
     constexpr long long kSmallestEntry = 24;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        ReserveOnLargePages(list, list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        try {
+            ReserveOnLargePages(list, list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
+        } catch (const std::bad_alloc&) {
+            // Only a head start: where the address space is tight, the list grows as it goes.
+        }
+    }
     LoadStrText(reader, list);
 }
 

@@ -30,6 +30,28 @@ void AppendLowered(std::string_view bytes, std::string& out) {
     std::transform(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(at), LowerAscii);
 }
 
+// Lowers the ASCII letters that are characters of their own; the second byte of a double-byte character stays,
+// so that ア (83 41) never meets ヂ (83 61).
+void AppendLoweredCharacters(std::string_view bytes, std::string& out) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (strio::ansi::IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) {
+            out.append(bytes.data() + i, 2);
+            ++i;
+        } else {
+            out += LowerAscii(bytes[i]);
+        }
+    }
+}
+
+// The user's locale for ordering; the POSIX locale, which orders by code point, stands for no choice at all
+// and takes the common ordering of the root locale.
+const char* CollationLocale() {
+    const char* locale = uloc_getDefault();
+    if (std::strcmp(locale, "en_US_POSIX") == 0 || std::strcmp(locale, "c") == 0 || std::strcmp(locale, "posix") == 0)
+        return "";
+    return locale;
+}
+
 // Full case folding of `text` into `out`.
 void FoldInto(std::u16string_view text, std::u16string& out) {
     out.resize(text.size() + 8);
@@ -67,7 +89,7 @@ void AppendFoldKey(std::string_view bytes, std::string& out) {
     }
     if (!strio::ansi::IsValid(bytes)) {
         out += '\xFF';
-        AppendLowered(bytes, out);
+        AppendLoweredCharacters(bytes, out);
         return;
     }
     thread_local std::u16string folded;
@@ -89,7 +111,7 @@ std::string FoldKey(std::string_view bytes) {
     return key;
 }
 
-LocaleCollator::LocaleCollator() : LocaleCollator(uloc_getDefault()) {}
+LocaleCollator::LocaleCollator() : LocaleCollator(CollationLocale()) {}
 
 LocaleCollator::LocaleCollator(const char* locale) {
     UErrorCode status = U_ZERO_ERROR;

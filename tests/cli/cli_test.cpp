@@ -136,6 +136,7 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"merge", "--sort", "ID", "a.str"},
         {"merge", "a.str", "--csv"},
         {"merge", "a.str", "--csv="},
+        {"merge", "-oout.str", "a.str"},
     };
     for (const auto& args : cases) {
         Result r = Run(args);

@@ -215,6 +215,17 @@ TEST_F(SaveStrFileTest, replaces_an_existing_file_and_keeps_its_permission_bits)
     EXPECT_EQ(FileCount(), 1u);
 }
 
+TEST_F(SaveStrFileTest, a_name_as_long_as_names_may_be_is_written) {
+    std::string name(250, 'x');
+    name += ".str";
+    SaveStrFile(Path(name), {{"a", "b"}});
+    SaveStrFile(Path(name), {{"c", "d"}});
+    StrList back;
+    LoadStrFile(Path(name), back);
+    EXPECT_EQ(back, (StrList{{"c", "d"}}));
+    EXPECT_EQ(FileCount(), 1u);
+}
+
 TEST_F(SaveStrFileTest, follows_a_symbolic_link_to_the_real_file) {
     Write(Path("real.str"), "x");
     fs::create_symlink("real.str", Path("link.str"));

@@ -51,6 +51,8 @@ TEST(LocaleKey, bytes_that_are_no_character_keep_apart) {
     EXPECT_NE(FoldKey("\x81\x20"), FoldKey("\x82\x20"));
     EXPECT_EQ(FoldKey("\x81 X"), FoldKey("\x81 x"));
     EXPECT_EQ(FoldKey("\x81 X"), "\xFF\x81 x"); // 0xFF never starts the UTF-8 of a valid text
+    // The second byte of a double-byte character is no letter: ア (83 41) and ヂ (83 61) stay apart.
+    EXPECT_NE(FoldKey("\x83\x41\x80"), FoldKey("\x83\x61\x80"));
 }
 
 TEST(LocaleKey, order_is_the_locale_collation_of_the_folded_text) {
