@@ -122,15 +122,22 @@ QString ChangeToolTip(const TableModel& model, const QModelIndex& index, const Q
     if (row.State != table::RowState::Updated)
         return {};
     const ChangeStyles styles = ChangeStylesFor(palette.color(QPalette::ToolTipBase));
+    const QString currentText = DecodeText(row.Text);
+    const QString previousText = DecodeText(row.Prev);
     const QString current = MarkedHtml(
-        DecodeText(row.Text), model.ChangeMarks(index.siblingAtColumn(TableModel::kCurrentText)), styles.Added);
+        currentText, model.ChangeMarks(index.siblingAtColumn(TableModel::kCurrentText)), styles.Added);
     const QString previous = MarkedHtml(
-        DecodeText(row.Prev), model.ChangeMarks(index.siblingAtColumn(TableModel::kPreviousText)), styles.Removed);
+        previousText, model.ChangeMarks(index.siblingAtColumn(TableModel::kPreviousText)), styles.Removed);
+    // Texts of a line's length stay on one line; longer ones wrap rather than make the tooltip wider than the screen.
+    constexpr qsizetype kOneLine = 80;
+    const QString space = std::max(currentText.size(), previousText.size()) > kOneLine ? QStringLiteral("pre-wrap")
+                                                                                       : QStringLiteral("pre");
     return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">"
-                          "<tr><td style=\"white-space:pre\">%1:</td><td style=\"white-space:pre-wrap\">%2</td></tr>"
-                          "<tr><td style=\"white-space:pre\">%3:</td><td style=\"white-space:pre-wrap\">%4</td></tr>"
+                          "<tr><td style=\"white-space:pre\">%1:</td><td style=\"white-space:%5\">%2</td></tr>"
+                          "<tr><td style=\"white-space:pre\">%3:</td><td style=\"white-space:%5\">%4</td></tr>"
                           "</table>")
-        .arg(ColumnCaption(TableModel::kCurrentText), current, ColumnCaption(TableModel::kPreviousText), previous);
+        .arg(ColumnCaption(TableModel::kCurrentText), current, ColumnCaption(TableModel::kPreviousText), previous,
+             space);
 }
 
 void ChangeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

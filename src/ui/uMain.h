@@ -85,6 +85,7 @@ protected:
 private:
     // uMainForm.cpp: the window's layout and the binding of its events.
     void BuildForm();
+    void BuildList();
     void BuildPopupMenu();
     void BindEvents();
     void PlaceControls();

@@ -67,6 +67,37 @@ void TfmMain::BuildForm() {
     Panel1 = MakePanel(this, "Panel1");
     Panel2 = MakePanel(this, "Panel2");
 
+    BuildList();
+
+    BtnClose = MakeButton(Panel2, "BtnClose", QStringLiteral("閉じる"));
+    BtnSave = MakeButton(Panel2, "BtnSave", QStringLiteral("保存"));
+    BtnClear = MakeButton(Panel2, "BtnClear", QStringLiteral("全消去"));
+    PrgBar = new QProgressBar(Panel2);
+    PrgBar->setObjectName(QStringLiteral("PrgBar"));
+    PrgBar->setTextVisible(false);
+    PrgBar->setRange(0, 100);
+    PrgBar->setValue(0);
+    PrgBar->hide();
+    LblRows = new QLabel(Panel2);
+    LblRows->setObjectName(QStringLiteral("LblRows"));
+    // A flat button: it looks like a note, yet Tab reaches it and Space opens the list.
+    BtnFindings = MakeButton(Panel2, "BtnFindings", QString());
+    BtnFindings->setFlat(true);
+    BtnFindings->setToolTip(QStringLiteral("読み込みで読み飛ばした行の一覧を開きます"));
+    BtnFindings->hide();
+    PrgBar->raise(); // over the count and the note while a job runs
+
+    setTabOrder(LstView, BtnClose);
+    setTabOrder(BtnClose, BtnSave);
+    setTabOrder(BtnSave, BtnClear);
+    setTabOrder(BtnClear, BtnFindings);
+
+    BuildPopupMenu();
+    PlaceControls();
+}
+
+// The list over the table: the filter bar above its headings, the marks of 更新 rows in the two text columns.
+void TfmMain::BuildList() {
     PnlFilter = new FilterBar;
     LstView = new FilterListView(PnlFilter, Panel1);
     LstView->setObjectName(QStringLiteral("LstView"));
@@ -98,32 +129,6 @@ void TfmMain::BuildForm() {
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < TableModel::kColumns; ++c)
         columns->resizeSection(c, ColumnWidth(c));
-
-    BtnClose = MakeButton(Panel2, "BtnClose", QStringLiteral("閉じる"));
-    BtnSave = MakeButton(Panel2, "BtnSave", QStringLiteral("保存"));
-    BtnClear = MakeButton(Panel2, "BtnClear", QStringLiteral("全消去"));
-    PrgBar = new QProgressBar(Panel2);
-    PrgBar->setObjectName(QStringLiteral("PrgBar"));
-    PrgBar->setTextVisible(false);
-    PrgBar->setRange(0, 100);
-    PrgBar->setValue(0);
-    PrgBar->hide();
-    LblRows = new QLabel(Panel2);
-    LblRows->setObjectName(QStringLiteral("LblRows"));
-    // A flat button: it looks like a note, yet Tab reaches it and Space opens the list.
-    BtnFindings = MakeButton(Panel2, "BtnFindings", QString());
-    BtnFindings->setFlat(true);
-    BtnFindings->setToolTip(QStringLiteral("読み込みで読み飛ばした行の一覧を開きます"));
-    BtnFindings->hide();
-    PrgBar->raise(); // over the count and the note while a job runs
-
-    setTabOrder(LstView, BtnClose);
-    setTabOrder(BtnClose, BtnSave);
-    setTabOrder(BtnSave, BtnClear);
-    setTabOrder(BtnClear, BtnFindings);
-
-    BuildPopupMenu();
-    PlaceControls();
 }
 
 void TfmMain::BuildPopupMenu() {
