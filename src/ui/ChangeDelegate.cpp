@@ -72,9 +72,13 @@ void DrawMarkedText(QPainter& painter, const QRect& rect, const QString& text, c
     if (mark.hasProperty(QTextFormat::BackgroundBrush))
         for (const QRectF& span : spans)
             painter.fillRect(span, mark.background());
-    // Only the glyphs that show: drawing the rest clipped away costs as much as drawing them.
-    for (const QGlyphRun& glyphs : line.glyphRuns(0, kept))
-        painter.drawGlyphRun(origin, glyphs);
+    if (kept == shaped) {
+        layout.draw(&painter, origin);
+    } else {
+        // Only the glyphs that show: drawing the rest clipped away costs as much as drawing them.
+        for (const QGlyphRun& glyphs : line.glyphRuns(0, kept))
+            painter.drawGlyphRun(origin, glyphs);
+    }
     for (const QRectF& span : spans)
         painter.fillRect(QRectF(span.left(), lineY - thickness / 2, span.width(), thickness), painter.pen().color());
     painter.restore();
