@@ -194,9 +194,9 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
 }
 
 void Report(const std::string& file) {
-    // Duplicates as the merge sees them: by the name before the first "=", letter case ignored.
-    auto mergeKey = [](std::string_view id) { return table::FoldKey(id.substr(0, id.find('='))); };
-    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, mergeKey);
+    // Duplicates as the merge sees them: the whole ID, letter case ignored.
+    std::vector<strio::Finding> findings =
+        strio::DiagnoseStrFile(file, [](std::string_view id) { return table::FoldKey(id); });
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";

@@ -271,12 +271,13 @@ TEST_F(Cli, an_output_that_cannot_be_written_exits_2_with_its_message) {
 }
 
 TEST_F(Cli, check_report_lists_findings_and_a_count) {
-    File("dup.str", Str({{"Key", "1"}, {"KEY", "2"}}));
+    // Matched as the merge matches: the whole ID, case ignored; k=1 and k=2 are two IDs.
+    File("dup.str", Str({{"Key", "1"}, {"KEY", "2"}, {"k=1", "3"}, {"k=2", "4"}}));
     Result r = Run({"check", "--report", "dup.str"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("dup.str:"), std::string::npos);
-    EXPECT_NE(r.out.find("dup.str: 注意 1 件\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "dup.str:4: ID「Key」が 2 回あります（4, 7 行目）\n"
+                     "dup.str: 注意 1 件\n");
 }
 
 } // namespace
