@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace strio {
@@ -24,89 +26,45 @@ std::string_view RawValue(std::string_view trimmedLine) {
     return space == std::string_view::npos ? std::string_view() : Trim(trimmedLine.substr(space + 1));
 }
 
-// Finds the IDs that occur more than once without a node or a string per ID: the IDs sit end to end in one
-// buffer, and the entries are sorted by the hash of their key once all are read. Keys are made again only
-// for entries whose hashes meet.
+// Finds the IDs that occur more than once with sixteen bytes per entry: the hash of its key and its line.
+// Entries whose hashes meet are found through two slot bitmaps, without sorting them all; only for those, a
+// second reading of the file brings back the IDs, which settle the groups and give the first spelling.
 class DuplicateFinder {
 public:
+    using Reopen = std::function<std::unique_ptr<TextReader>()>;
+
     DuplicateFinder(const IdKeyFunction& idKey, long long sizeHint) : idKey_(idKey) {
-        // An entry takes at least 24 bytes of the file.
-        if (sizeHint > 0) {
-            std::size_t entries = static_cast<std::size_t>(sizeHint / 24);
-            ReserveOnLargePages(hashes_, entries);
-            ReserveOnLargePages(idEnds_, entries);
-            ReserveOnLargePages(ids_, static_cast<std::size_t>(sizeHint / 4));
-        }
+        if (sizeHint > 0) // an entry takes at least 24 bytes of the file
+            ReserveOnLargePages(probes_, static_cast<std::size_t>(sizeHint / 24));
     }
 
-    void Add(std::string_view id, long long line) {
-        std::uint64_t hash = idKey_ ? std::hash<std::string>()(idKey_(id)) : FoldedHash(id);
-        hashes_.push_back({hash, static_cast<std::uint32_t>(idEnds_.size()), line});
-        ids_.append(id);
-        idEnds_.push_back(ids_.size());
-    }
+    void Add(std::string_view id, long long line) { probes_.push_back({Hash(id), line}); }
 
     // For each ID that occurs more than once: its first spelling and every line, in file order.
-    template <typename F> void ForEachDuplicate(F report) {
+    template <typename F> void ForEachDuplicate(const Reopen& reopen, F report) {
         KeepRepeatedHashes();
-        std::sort(hashes_.begin(), hashes_.end(), [](const Entry& a, const Entry& b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-        });
-        std::vector<std::vector<const Entry*>> groups;
-        for (std::size_t i = 0; i < hashes_.size();) {
-            std::size_t end = i + 1;
-            while (end < hashes_.size() && hashes_[end].hash == hashes_[i].hash)
-                ++end;
-            if (end - i > 1)
-                Group(i, end, groups);
-            i = end;
-        }
-        std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a[0]->index < b[0]->index; });
-        for (const auto& group : groups) {
-            std::vector<long long> lines;
-            for (const Entry* e : group)
-                lines.push_back(e->line);
-            report(Id(group[0]->index), lines);
-        }
+        if (probes_.empty())
+            return;
+        std::map<long long, std::string> ids = ReadIds(reopen);
+        std::map<std::string, std::vector<long long>> byKey; // key -> lines, in file order
+        for (const auto& [line, id] : ids)
+            byKey[Key(id)].push_back(line);
+        std::vector<std::vector<long long>> groups;
+        for (auto& [key, lines] : byKey)
+            if (lines.size() > 1)
+                groups.push_back(std::move(lines));
+        std::sort(groups.begin(), groups.end());
+        for (const std::vector<long long>& lines : groups)
+            report(ids[lines[0]], lines);
     }
 
 private:
-    // Narrows the entries down to those whose hash may be shared, without sorting them all: one bit per hash
-    // slot tells which slots were seen, another which were seen twice; only entries in the latter stay.
-    void KeepRepeatedHashes() {
-        std::uint64_t slots = 1 << 20;
-        while (slots < hashes_.size() * 16)
-            slots <<= 1;
-        std::vector<std::uint64_t> seen(slots / 64), twice(slots / 64);
-        auto bit = [](std::uint64_t slot) { return std::uint64_t(1) << (slot & 63); };
-        for (const Entry& e : hashes_) {
-            std::uint64_t slot = e.hash & (slots - 1);
-            twice[slot >> 6] |= seen[slot >> 6] & bit(slot);
-            seen[slot >> 6] |= bit(slot);
-        }
-        std::erase_if(hashes_, [&](const Entry& e) {
-            std::uint64_t slot = e.hash & (slots - 1);
-            return !(twice[slot >> 6] & bit(slot));
-        });
-    }
-
-    struct Entry {
+    struct Probe {
         std::uint64_t hash;
-        std::uint32_t index;
         long long line;
     };
 
-    // FNV-1a over the ID with its ASCII letters folded: the default key's hash, without making the key.
-    static std::uint64_t FoldedHash(std::string_view id) {
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (char c : id) {
-            unsigned char b = static_cast<unsigned char>(c);
-            h = (h ^ ((b >= 'A' && b <= 'Z') ? b + 0x20 : b)) * 0x100000001b3ull;
-        }
-        return h;
-    }
-
-    std::string KeyOf(std::string_view id) const {
+    std::string Key(std::string_view id) const {
         if (idKey_)
             return idKey_(id);
         std::string key(id);
@@ -116,39 +74,84 @@ private:
         return key;
     }
 
-    // Entries [i, end) share a hash, in file order; keys that only share the hash part ways here.
-    void Group(std::size_t i, std::size_t end, std::vector<std::vector<const Entry*>>& groups) const {
-        std::vector<bool> taken(end - i);
-        for (std::size_t a = i; a < end; ++a) {
-            if (taken[a - i])
-                continue;
-            std::string key = KeyOf(Id(hashes_[a].index));
-            std::vector<const Entry*> group = {&hashes_[a]};
-            for (std::size_t b = a + 1; b < end; ++b)
-                if (!taken[b - i] && KeyOf(Id(hashes_[b].index)) == key) {
-                    group.push_back(&hashes_[b]);
-                    taken[b - i] = true;
-                }
-            if (group.size() > 1)
-                groups.push_back(std::move(group));
+    // FNV-1a; the default key, the ID with its ASCII letters folded, is hashed without being made.
+    std::uint64_t Hash(std::string_view id) const {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        auto mix = [&h](unsigned char b) { h = (h ^ b) * 0x100000001b3ull; };
+        if (idKey_) {
+            for (char c : idKey_(id))
+                mix(static_cast<unsigned char>(c));
+        } else {
+            for (char c : id) {
+                unsigned char b = static_cast<unsigned char>(c);
+                mix((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
+            }
         }
+        return h;
     }
 
-    std::string_view Id(std::uint32_t i) const {
-        std::size_t begin = i == 0 ? 0 : idEnds_[i - 1];
-        return std::string_view(ids_).substr(begin, idEnds_[i] - begin);
+    // One bit per hash slot tells which slots were seen, another which were seen twice; only entries in the
+    // latter stay.
+    void KeepRepeatedHashes() {
+        std::uint64_t slots = 1 << 20;
+        while (slots < probes_.size() * 16)
+            slots <<= 1;
+        std::vector<std::uint64_t> seen(slots / 64), twice(slots / 64);
+        auto bit = [](std::uint64_t slot) { return std::uint64_t(1) << (slot & 63); };
+        for (const Probe& e : probes_) {
+            std::uint64_t slot = e.hash & (slots - 1);
+            twice[slot >> 6] |= seen[slot >> 6] & bit(slot);
+            seen[slot >> 6] |= bit(slot);
+        }
+        std::erase_if(probes_, [&](const Probe& e) {
+            std::uint64_t slot = e.hash & (slots - 1);
+            return !(twice[slot >> 6] & bit(slot));
+        });
+        // Of the entries left, only those whose whole hash another one shares.
+        std::sort(probes_.begin(), probes_.end(),
+                  [](const Probe& a, const Probe& b) { return a.hash != b.hash ? a.hash < b.hash : a.line < b.line; });
+        std::vector<Probe> shared;
+        for (std::size_t i = 0; i < probes_.size();) {
+            std::size_t end = i + 1;
+            while (end < probes_.size() && probes_[end].hash == probes_[i].hash)
+                ++end;
+            if (end - i > 1)
+                shared.insert(shared.end(), probes_.begin() + static_cast<std::ptrdiff_t>(i),
+                              probes_.begin() + static_cast<std::ptrdiff_t>(end));
+            i = end;
+        }
+        probes_.swap(shared);
+    }
+
+    // The IDs on the lines of the entries left, read again from the ID lines, which come first on their line
+    // number.
+    std::map<long long, std::string> ReadIds(const Reopen& reopen) const {
+        std::map<long long, std::string> ids;
+        for (const Probe& p : probes_)
+            ids.emplace(p.line, std::string());
+        std::unique_ptr<TextReader> reader = reopen();
+        long long last = 0;
+        while (!reader->Eof() && last < ids.rbegin()->first) {
+            long long lineNo = reader->LineNumber();
+            std::string_view line = reader->ReadLine();
+            if (lineNo == last)
+                continue;
+            last = lineNo;
+            if (auto it = ids.find(lineNo); it != ids.end())
+                it->second = ExtractKeyValue(Trim(line));
+        }
+        return ids;
     }
 
     const IdKeyFunction& idKey_;
-    std::string ids_;
-    std::vector<std::size_t> idEnds_;
-    std::vector<Entry> hashes_;
+    std::vector<Probe> probes_;
 };
 
 class Diagnosis {
 public:
     Diagnosis(TextReader& reader, const IdKeyFunction& idKey) : reader_(reader), duplicates_(idKey, reader.Size()) {}
-    std::vector<Finding> Run();
+    // `reopen` gives a reader of the same bytes from their start, for the second look at duplicate IDs.
+    std::vector<Finding> Run(const DuplicateFinder::Reopen& reopen);
 
 private:
     std::string_view Next(long long& lineNo);
@@ -179,9 +182,10 @@ std::string_view Diagnosis::Next(long long& lineNo) {
 
 bool Diagnosis::ExpectKeyword(std::string_view t, std::string_view keyword, long long lineNo, long long entryLine,
                               bool atEnd) {
-    std::string spaced = std::string(keyword) + " ";
-    if (BeginsWithKeyword(t, spaced, Case::Sensitive))
+    // The keyword and the space after it, checked in place.
+    if (t.size() > keyword.size() && t[keyword.size()] == ' ' && BeginsWithKeyword(t, keyword, Case::Sensitive))
         return true;
+    std::string spaced = std::string(keyword) + " ";
     std::string entry = "StringInfo（" + std::to_string(entryLine) + " 行目）の項目は読み込まれません: ";
     std::string tab = std::string(keyword) + "\t";
     if (atEnd)
@@ -235,7 +239,7 @@ void Diagnosis::CheckQuotes(std::string_view trimmedLine, long long lineNo, cons
             std::string(what) + "の閉じ引用符の後ろの「" + ansi::ToUtf8(v.substr(i)) + "」は読み込まれません");
 }
 
-std::vector<Finding> Diagnosis::Run() {
+std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
     long long lineNo = 0;
     while (!reader_.Eof()) {
         std::string_view t = Next(lineNo);
@@ -266,7 +270,7 @@ std::vector<Finding> Diagnosis::Run() {
     if (long long rest = reader_.CountRest(); rest > 0)
         Add(reader_.LineNumber(), Kind::AfterEofMark,
             "0x1A（EOF 記号）以降の " + std::to_string(rest) + " バイトは読まれません");
-    duplicates_.ForEachDuplicate([&](std::string_view id, const std::vector<long long>& lines) {
+    duplicates_.ForEachDuplicate(reopen, [&](std::string_view id, const std::vector<long long>& lines) {
         std::string list;
         for (long long l : lines)
             list += (list.empty() ? "" : ", ") + std::to_string(l);
@@ -288,18 +292,14 @@ std::vector<Finding> Diagnosis::Run() {
 
 } // namespace
 
-std::vector<Finding> DiagnoseStrText(TextReader& reader, const IdKeyFunction& idKey) {
-    return Diagnosis(reader, idKey).Run();
-}
-
 std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey) {
     TextReader reader(bytes);
-    return DiagnoseStrText(reader, idKey);
+    return Diagnosis(reader, idKey).Run([bytes] { return std::make_unique<TextReader>(bytes); });
 }
 
 std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey) {
     TextReader reader(fileName);
-    return DiagnoseStrText(reader, idKey);
+    return Diagnosis(reader, idKey).Run([&fileName] { return std::make_unique<TextReader>(fileName); });
 }
 
 } // namespace strio

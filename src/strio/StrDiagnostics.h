@@ -7,8 +7,6 @@
 
 namespace strio {
 
-class TextReader;
-
 // What the reader passes over in silence, found by a pass of its own over the same lines. The reader's
 // results never depend on it.
 struct Finding {
@@ -32,8 +30,7 @@ struct Finding {
 // Turns an ID into the key by which the merge matches IDs. The default folds the ASCII letters only.
 using IdKeyFunction = std::function<std::string(std::string_view id)>;
 
-// Findings in line order.
-std::vector<Finding> DiagnoseStrText(TextReader& reader, const IdKeyFunction& idKey = {});
+// Findings in line order. The bytes, or the file, are read once more where duplicate IDs may be.
 std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey = {});
 // Throws EInOutError like IsStrFile when the file cannot be opened or read.
 std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey = {});

@@ -2,9 +2,13 @@
 
 #include "EInOutError.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +40,26 @@ const char* FindBreak(const char* from, const char* to) {
     const char* lf = static_cast<const char*>(std::memchr(from, '\n', to - from));
     const char* eof = static_cast<const char*>(std::memchr(from, kEndOfFile, (lf ? lf : to) - from));
     return eof ? eof : lf;
+}
+
+// The first LF, CR or 0x1A in [from, to), or `to`; sixteen bytes at a time where SSE2 is at hand.
+const char* FindSpecial(const char* from, const char* to) {
+    const char* p = from;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i sub = _mm_set1_epi8(kEndOfFile);
+    for (; to - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, sub));
+        if (int mask = _mm_movemask_epi8(hit))
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < to; ++p)
+        if (*p == '\n' || *p == '\r' || *p == kEndOfFile)
+            return p;
+    return to;
 }
 
 } // namespace
@@ -120,17 +144,13 @@ long long TextReader::CountRest() {
 std::string_view TextReader::ReadLine() {
     // Fast path: the line ends in the buffer, by LF or CR LF, and holds no other CR and no 0x1A.
     if (Fill()) {
-        for (const char* p = cur_; p < end_; ++p) {
-            char c = *p;
-            if (c == '\n' || (c == '\r' && p + 1 < end_ && p[1] == '\n')) {
-                std::string_view line(cur_, static_cast<size_t>(p - cur_));
-                cur_ = p + (c == '\n' ? 1 : 2);
-                ++lineNumber_;
-                lastLineCut_ = false;
-                return line;
-            }
-            if (c == '\r' || c == kEndOfFile)
-                break;
+        const char* p = FindSpecial(cur_, end_);
+        if (p < end_ && (*p == '\n' || (*p == '\r' && p + 1 < end_ && p[1] == '\n'))) {
+            std::string_view line(cur_, static_cast<size_t>(p - cur_));
+            cur_ = p + (*p == '\n' ? 1 : 2);
+            ++lineNumber_;
+            lastLineCut_ = false;
+            return line;
         }
     }
     ReadLine(line_);
