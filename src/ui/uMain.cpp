@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <future>
 #include <utility>
 
 namespace ui {
@@ -123,11 +124,13 @@ void TfmMain::WMDropFiles(const QStringList& files) {
         return;
     }
     const std::string path = PathBytes(files.first());
+    // A pass of its own over the same file, on a second thread while the reader reads: it never changes what is
+    // merged. Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
+    std::future<std::vector<strio::Finding>> findings =
+        std::async(std::launch::async, [path] { return strio::DiagnoseStrFile(path, table::FoldKey); });
     strio::StrList list;
     strio::LoadStrFile(path, list);
-    // A pass of its own over the same file: it costs about what the reading did and never changes what is merged.
-    // Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
-    ShowFindings(files.first(), strio::DiagnoseStrFile(path, table::FoldKey));
+    ShowFindings(files.first(), findings.get());
     MergeStrings(std::move(list));
 }
 
