@@ -227,6 +227,8 @@ void Diagnosis::CheckQuotes(std::string_view trimmedLine, long long lineNo, cons
         i = q + 1;
         break;
     }
+    if (closed && i == v.size())
+        return; // the usual case: the closing mark ends the value
     std::string subject = std::string(what) + "の引用符が対になっていません: ";
     if (!closed && v.back() != '"')
         Add(lineNo, Kind::UnpairedQuotes, subject + "引用符ごとそのまま読み込まれます");
