@@ -2,6 +2,7 @@
 #include "EInOutError.h"
 
 #include <iostream>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const std::bad_alloc&) {
         std::cerr << "velbrook-cli: " << context.file << ": メモリが不足しています\n";
+        return 2;
+    } catch (const std::exception& e) {
+        // A failure of the platform's own (the code page or collation tables missing): said, not aborted.
+        std::cerr << "velbrook-cli: " << e.what() << '\n';
         return 2;
     }
 }

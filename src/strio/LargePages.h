@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -21,8 +23,16 @@ inline void AdviseLargePages([[maybe_unused]] const void* begin, [[maybe_unused]
 #endif
 }
 
+// Reserves room for `count` elements on large pages. Only a head start: where the address space is tight, the
+// reservation is skipped and the vector grows as it goes.
 template <typename Vector> void ReserveOnLargePages(Vector& v, std::size_t count) {
-    v.reserve(count);
+    try {
+        v.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const std::length_error&) {
+        return;
+    }
     AdviseLargePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(*v.data()));
 }
 

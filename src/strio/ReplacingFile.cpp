@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace strio {
 
@@ -84,7 +85,7 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(ResolveLinks(t
         }
         ThrowIoErrorFromErrno(err, target_);
     }
-    temp_ = pattern;
+    temp_ = std::move(pattern);
     if (exists) {
         (void)!::fchown(fd_, st.st_uid, st.st_gid); // keeps the owner where we may (as root)
         ::fchmod(fd_, st.st_mode & 07777);

@@ -64,13 +64,25 @@ private:
         long long line;
     };
 
+    // The default key folds the ASCII letters that are characters of their own; the second byte of a
+    // double-byte character stays, so that ア (83 41) never meets ヂ (83 61).
+    template <typename F> static void ForEachFolded(std::string_view id, F f) {
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            unsigned char b = static_cast<unsigned char>(id[i]);
+            if (ansi::IsLeadByte(b) && i + 1 < id.size()) {
+                f(b);
+                f(static_cast<unsigned char>(id[++i]));
+            } else {
+                f((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
+            }
+        }
+    }
+
     std::string Key(std::string_view id) const {
         if (idKey_)
             return idKey_(id);
-        std::string key(id);
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 0x20);
+        std::string key;
+        ForEachFolded(id, [&key](unsigned char b) { key += static_cast<char>(b); });
         return key;
     }
 
@@ -82,10 +94,7 @@ private:
             for (char c : idKey_(id))
                 mix(static_cast<unsigned char>(c));
         } else {
-            for (char c : id) {
-                unsigned char b = static_cast<unsigned char>(c);
-                mix((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
-            }
+            ForEachFolded(id, mix);
         }
         return h;
     }

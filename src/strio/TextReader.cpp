@@ -67,7 +67,7 @@ const char* FindSpecial(const char* from, const char* to) {
 TextReader::TextReader(std::string_view bytes)
     : cur_(bytes.data()), end_(bytes.data() + bytes.size()), size_(static_cast<long long>(bytes.size())) {}
 
-TextReader::TextReader(const std::string& path) : path_(path) {
+TextReader::TextReader(const std::string& path) : path_(path), buffer_(new char[kBufferSize]) {
 #ifdef _WIN32
     fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
 #else
@@ -80,7 +80,6 @@ TextReader::TextReader(const std::string& path) : path_(path) {
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
         size_ = static_cast<long long>(st.st_size);
-    buffer_.reset(new char[kBufferSize]);
     cur_ = end_ = buffer_.get();
 }
 

@@ -69,13 +69,8 @@ void LoadStrFile(const std::string& fileName, StrList& list) {
     // An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages
     // that no entry reaches are never touched, and the list is never moved while it grows.
     constexpr long long kSmallestEntry = 24;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        try {
-            ReserveOnLargePages(list, list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
-        } catch (const std::bad_alloc&) {
-            // Only a head start: where the address space is tight, the list grows as it goes.
-        }
-    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        ReserveOnLargePages(list, list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
     LoadStrText(reader, list);
 }
 

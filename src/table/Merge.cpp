@@ -1,5 +1,6 @@
 #include "Merge.h"
 
+#include "HugePages.h"
 #include "LineSorter.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
@@ -83,7 +84,7 @@ void MarkRows(ComparisonTable& rows, strio::StrList& lines, LineSorter& sorter, 
             line[k] = index.Take(std::string_view(keys).substr(begin, keyEnd[k] - begin), hash[k]);
             if (line[k] != NameIndex::kNone) {
                 taken[line[k]] = true;
-                __builtin_prefetch(&lines[line[k]]);
+                PrefetchAddress(&lines[line[k]]);
             }
         }
         for (std::size_t k = 0; k < count; ++k)

@@ -76,7 +76,7 @@ std::size_t NameIndex::Hash(std::string_view key) noexcept {
 }
 
 void NameIndex::Prefetch(std::size_t hash) const noexcept {
-    __builtin_prefetch(&slots_[hash & mask_]);
+    PrefetchAddress(&slots_[hash & mask_]);
 }
 
 std::string_view NameIndex::KeyOf(std::uint32_t line) const noexcept {

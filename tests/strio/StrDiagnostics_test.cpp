@@ -33,6 +33,8 @@ TEST(StrDiagnostics, one_fixture_per_kind_of_finding) {
          {{2, Kind::TabAfterKeyword}, {6, Kind::TabAfterKeyword}}},
         {"duplicate IDs, case ignored", "StringInfo\nID abc\nValue 1\nStringInfo\nID x\nValue 2\nStringInfo\nID ABC\nValue 3\n",
          {{2, Kind::DuplicateId}}},
+        // ア (83 41) and ヂ (83 61) differ only in what would be a letter's case, were the second byte a letter.
+        {"second bytes are no letters", "StringInfo\nID \x83\x41\nValue 1\nStringInfo\nID \x83\x61\nValue 2\n", {}},
         {"invalid bytes", "StringInfo\nID a\nValue \"\x81\x20\"\n", {{3, Kind::InvalidBytes}}},
         {"unpaired quotes", "StringInfo\nID \"a\nValue \"b\"\"\nStringInfo\nID \"\"x\nValue c\n",
          {{2, Kind::UnpairedQuotes}, {3, Kind::UnpairedQuotes}, {5, Kind::UnpairedQuotes}}},
