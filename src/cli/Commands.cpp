@@ -172,7 +172,7 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
             return 2;
         }
         strio::StrList list;
-        strio::LoadStrFile(file, list);
+        strio::LoadCheckedStrFile(file, list);
         table::MergeCounts counts = table::MergeStrings(rows, std::move(list));
         std::cerr << table::SummaryText(counts) << '\n';
     }

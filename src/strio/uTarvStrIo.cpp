@@ -61,17 +61,21 @@ void LoadStrText(std::string_view bytes, StrList& list) {
     LoadStrText(reader, list);
 }
 
-void LoadStrFile(const std::string& fileName, StrList& list) {
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return;
+void LoadCheckedStrFile(const std::string& fileName, StrList& list) {
     TextReader reader(fileName);
     // An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages
     // that no entry reaches are never touched, and the list is never moved while it grows.
     constexpr long long kSmallestEntry = 24;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        ReserveOnLargePages(list, list.size() + static_cast<size_t>(st.st_size / kSmallestEntry));
+    if (reader.Size() > 0)
+        ReserveOnLargePages(list, list.size() + static_cast<size_t>(reader.Size() / kSmallestEntry));
     LoadStrText(reader, list);
+}
+
+void LoadStrFile(const std::string& fileName, StrList& list) {
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return;
+    LoadCheckedStrFile(fileName, list);
 }
 
 void AppendStrHeader(std::string& out, long long count) {

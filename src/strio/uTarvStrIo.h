@@ -30,6 +30,9 @@ bool IsStrText(TextReader& reader);
 // file or a folder is no failure: nothing happens. Throws EInOutError when an existing file cannot be opened
 // or read; the entries appended before a read failure stay.
 void LoadStrFile(const std::string& fileName, StrList& list);
+// The same for a file that has just passed the format check: a file that went missing in between is an I/O
+// error, so that an empty list never stands in for a file that could not be read.
+void LoadCheckedStrFile(const std::string& fileName, StrList& list);
 void LoadStrText(std::string_view bytes, StrList& list);
 void LoadStrText(TextReader& reader, StrList& list);
 

@@ -129,7 +129,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     std::future<std::vector<strio::Finding>> findings =
         std::async(std::launch::async, [path] { return strio::DiagnoseStrFile(path, table::FoldKey); });
     strio::StrList list;
-    strio::LoadStrFile(path, list);
+    strio::LoadCheckedStrFile(path, list);
     ShowFindings(files.first(), findings.get());
     MergeStrings(std::move(list));
 }

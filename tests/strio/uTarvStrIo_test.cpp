@@ -274,6 +274,12 @@ TEST_F(IoErrors, missing_file_missing_folder_and_folder) {
     EXPECT_EQ(FileCount(), 0u);
 }
 
+TEST_F(IoErrors, a_checked_load_of_a_file_that_went_missing_is_an_error) {
+    StrList list = {{"keep", "me"}};
+    ExpectIoError([&] { LoadCheckedStrFile(Path("gone.str"), list); }, 2, "ファイルが見つかりません");
+    EXPECT_EQ(list.size(), 1u);
+}
+
 TEST(IoErrorMessages, codes_without_a_message_of_their_own_show_the_number) {
     EXPECT_EQ(std::string(EInOutError(112).what()), "I/O エラー (112)");
     EXPECT_EQ(std::string(EInOutError(32).what()), "I/O エラー (32)");
