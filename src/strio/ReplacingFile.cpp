@@ -3,24 +3,67 @@
 #include "EInOutError.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace strio {
 
 namespace {
 
 std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+    std::string::size_type slash = path.find_last_of("/\\:");
+#else
     std::string::size_type slash = path.find_last_of('/');
+#endif
     if (slash == std::string::npos)
         return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
+
+#ifdef _WIN32
+
+std::string ResolveLinks(std::string path) { return path; }
+
+int OpenInPlace(const std::string& path) { return ::_open(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY); }
+
+int MakeTemporary(std::string& pattern) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern;
+        if (::_mktemp_s(name.data(), name.size() + 1) != 0)
+            return -1;
+        int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            pattern = name;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+void KeepModeAndOwner(int, const struct stat*) {}
+
+int FlushToDisk(int fd) { return ::_commit(fd); }
+
+// Windows' own error codes are the program's I/O error codes.
+void ReplaceTarget(const std::string& temp, const std::string& target) {
+    if (!::MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw EInOutError(static_cast<int>(::GetLastError()));
+}
+
+#else
 
 // Follows symbolic links (a dangling one too: the file is then created where it points).
 std::string ResolveLinks(std::string path) {
@@ -38,12 +81,6 @@ std::string ResolveLinks(std::string path) {
     return path;
 }
 
-mode_t CurrentUmask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 int OpenInPlace(const std::string& path) {
     int fd;
     do
@@ -51,6 +88,30 @@ int OpenInPlace(const std::string& path) {
     while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+int MakeTemporary(std::string& pattern) { return ::mkstemp(pattern.data()); }
+
+// The former file's permission bits, and its owner where we may change it (as root); a new file gets the
+// bits the umask leaves.
+void KeepModeAndOwner(int fd, const struct stat* former) {
+    if (former) {
+        (void)!::fchown(fd, former->st_uid, former->st_gid);
+        ::fchmod(fd, former->st_mode & 07777);
+        return;
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+}
+
+int FlushToDisk(int fd) { return ::fsync(fd); }
+
+void ReplaceTarget(const std::string& temp, const std::string& target) {
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        ThrowIoErrorFromErrno(errno, target);
+}
+
+#endif
 
 } // namespace
 
@@ -73,7 +134,7 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(ResolveLinks(t
 
     // A short name of its own, so that a target whose name is as long as names may be still gets one.
     std::string pattern = FolderOf(target_) + "/.velbrook-XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    fd_ = MakeTemporary(pattern);
     if (fd_ < 0) {
         int err = errno;
         // A writable file in a folder where no new file may be made can only be written in place.
@@ -86,12 +147,7 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(ResolveLinks(t
         ThrowIoErrorFromErrno(err, target_);
     }
     temp_ = std::move(pattern);
-    if (exists) {
-        (void)!::fchown(fd_, st.st_uid, st.st_gid); // keeps the owner where we may (as root)
-        ::fchmod(fd_, st.st_mode & 07777);
-    } else {
-        ::fchmod(fd_, 0666 & ~CurrentUmask());
-    }
+    KeepModeAndOwner(fd_, exists ? &st : nullptr);
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -115,7 +171,7 @@ void ReplacingFile::Write(std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
+        auto n = ::write(fd_, p, static_cast<unsigned>(std::min<size_t>(left, 1u << 30)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -127,7 +183,7 @@ void ReplacingFile::Write(std::string_view bytes) {
 }
 
 void ReplacingFile::Commit() {
-    if (!temp_.empty() && ::fsync(fd_) != 0)
+    if (!temp_.empty() && FlushToDisk(fd_) != 0)
         Fail(errno);
     int fd = fd_;
     fd_ = -1;
@@ -141,12 +197,8 @@ void ReplacingFile::Commit() {
     }
     if (temp_.empty())
         return;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        ThrowIoErrorFromErrno(err, target_);
-    }
+    // On failure the destructor removes the temporary file.
+    ReplaceTarget(temp_, target_);
     temp_.clear();
 }
 
