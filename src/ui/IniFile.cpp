@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "uSubProc.h"
+
 #include <vector>
 
 namespace ui::ini {
@@ -31,16 +33,8 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
+// Section and key names compare with the ASCII letters folded.
+bool SameName(std::string_view a, std::string_view b) { return strio::EqualsKeyword(a, b, strio::Case::Ignore); }
 
 Parsed ParseLine(std::string_view content, Line line) {
     Parsed p;
