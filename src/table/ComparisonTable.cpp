@@ -33,7 +33,7 @@ void ComparisonTable::Reserve(std::size_t count) {
     // The new storage is advised before the rows move into it.
     std::vector<Row> grown;
     grown.reserve(count);
-    AdviseHugePages(grown.data(), count * sizeof(Row));
+    AdviseLargePages(grown.data(), count * sizeof(Row));
     for (Row& row : rows_)
         grown.push_back(std::move(row));
     rows_.swap(grown);

@@ -69,7 +69,7 @@ struct LineSorter::Worker {
             left = std::max(kBlock, key.size());
             blocks.emplace_back(new char[left]);
             free = blocks.back().get();
-            AdviseHugePages(free, left);
+            AdviseLargePages(free, left);
         }
         std::memcpy(free, key.data(), key.size());
         r.key = free;
@@ -164,7 +164,7 @@ void LineSorter::Sort(const strio::StrList& lines, std::vector<std::uint32_t>& i
     if (indices.size() < 2)
         return;
     records_.reserve(indices.size());
-    AdviseHugePages(records_.data(), indices.size() * sizeof(Record));
+    AdviseLargePages(records_.data(), indices.size() * sizeof(Record));
     records_.resize(indices.size());
     for (std::size_t k = 0; k < indices.size(); ++k)
         records_[k].index = indices[k];

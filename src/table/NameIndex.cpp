@@ -16,7 +16,7 @@ namespace {
 // Sizes a vector that is about to be filled, on huge pages where the system has them.
 template <typename T> void Allocate(std::vector<T>& v, std::size_t count, const T& value) {
     v.reserve(count);
-    AdviseHugePages(v.data(), count * sizeof(T));
+    AdviseLargePages(v.data(), count * sizeof(T));
     v.assign(count, value);
 }
 
@@ -29,7 +29,7 @@ NameIndex::NameIndex(const strio::StrList& lines) {
     for (const strio::StrEntry& e : lines)
         bytes += e.Id.size();
     keys_.reserve(bytes + bytes / 2 + 16); // UTF-8 takes 3 bytes where Shift_JIS takes 2
-    AdviseHugePages(keys_.data(), keys_.capacity());
+    AdviseLargePages(keys_.data(), keys_.capacity());
     Allocate(keyEnd_, lines.size(), std::size_t{0});
     Allocate(next_, lines.size(), kNone);
     Allocate(slots_, std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2)), Slot{});

@@ -101,7 +101,7 @@ void SortRows(ComparisonTable& rows, std::int32_t key) {
     // their order, in either direction.
     std::vector<SortItem> items;
     items.reserve(n);
-    AdviseHugePages(items.data(), n * sizeof(SortItem));
+    AdviseLargePages(items.data(), n * sizeof(SortItem));
     items.resize(n);
     for (std::size_t pos = 0; pos < n; ++pos) {
         items[pos].pos = static_cast<std::uint32_t>(pos);
