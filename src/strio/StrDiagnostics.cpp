@@ -219,23 +219,10 @@ void Diagnosis::CheckQuotes(std::string_view trimmedLine, long long lineNo, cons
     std::string_view v = RawValue(trimmedLine);
     if (v.empty() || v[0] != '"')
         return;
-    size_t i = 1;
-    bool closed = false;
-    bool emptyBody = true;
-    while (i < v.size()) {
-        size_t q = v.find('"', i);
-        if (q == std::string_view::npos)
-            break;
-        emptyBody = emptyBody && q == i;
-        if (q + 1 < v.size() && v[q + 1] == '"') {
-            emptyBody = false;
-            i = q + 2;
-            continue;
-        }
-        closed = true;
-        i = q + 1;
-        break;
-    }
+    const QuotedScan scan = ScanQuoted(v);
+    const bool closed = scan.closed;
+    const bool emptyBody = scan.bodySize == 0;
+    const size_t i = scan.end;
     if (closed && i == v.size())
         return; // the usual case: the closing mark ends the value
     std::string subject = std::string(what) + "の引用符が対になっていません: ";

@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace strio {
@@ -53,32 +54,42 @@ std::string QuoteStr(std::string_view text) {
     return out;
 }
 
-std::string UnquoteStr(std::string_view t) {
-    if (t.empty() || t[0] != '"')
-        return std::string(t);
+QuotedScan ScanQuoted(std::string_view t, std::string* body) {
     // In the double-byte code pages a second byte is never 0x22, so every 0x22 byte is a quotation mark and
     // the search needs no stepping over characters.
-    const size_t n = t.size();
-    std::string body;
-    bool closed = false;
+    QuotedScan scan;
     size_t i = 1;
-    while (i < n) {
+    auto take = [&](std::string_view piece) {
+        scan.bodySize += piece.size();
+        if (body)
+            body->append(piece);
+    };
+    while (i < t.size()) {
         size_t q = t.find('"', i);
-        if (q == std::string_view::npos) {
-            body.append(t.data() + i, n - i);
+        if (q == std::string_view::npos)
             break;
-        }
-        body.append(t.data() + i, q - i);
-        if (q + 1 < n && t[q + 1] == '"') {
-            body += '"';
+        take(t.substr(i, q - i));
+        if (q + 1 < t.size() && t[q + 1] == '"') {
+            take("\"");
             i = q + 2;
             continue;
         }
-        closed = true;
-        break;
+        scan.closed = true;
+        scan.end = q + 1;
+        return scan;
     }
-    const bool endsInQuote = t[n - 1] == '"';
-    if (closed) {
+    take(t.substr(std::min(i, t.size())));
+    scan.end = t.size();
+    return scan;
+}
+
+std::string UnquoteStr(std::string_view t) {
+    if (t.empty() || t[0] != '"')
+        return std::string(t);
+    std::string body;
+    const QuotedScan scan = ScanQuoted(t, &body);
+    const bool endsInQuote = t.back() == '"';
+    if (scan.closed) {
         if (!body.empty())
             return body;
         return endsInQuote ? std::string() : std::string(t);

@@ -18,6 +18,16 @@ void AppendQuoted(std::string& out, std::string_view text);
 // quoted form that is cut off.
 std::string UnquoteStr(std::string_view text);
 
+// How a text that begins with a quotation mark reads: whether a mark closes it, where the closing mark ends
+// (the text's size when none does), and the body's length with each pair made one mark. The body is appended
+// to `body` when one is given. Unquoting and the reader's diagnostics share it.
+struct QuotedScan {
+    bool closed = false;
+    size_t end = 0;
+    size_t bodySize = 0;
+};
+QuotedScan ScanQuoted(std::string_view quoted, std::string* body = nullptr);
+
 enum class Case { Sensitive, Ignore };
 
 // The whole of `line` equals `keyword`. Case::Ignore folds the ASCII letters.
