@@ -2,6 +2,8 @@
 
 #include "HugePages.h"
 
+#include "AnsiCodePage.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -11,17 +13,31 @@ namespace table {
 
 namespace {
 
-// Only the ASCII lower-case letters are mapped, to upper case; every other byte stays as it is.
-unsigned char Mapped(char c) noexcept {
-    auto u = static_cast<unsigned char>(c);
-    return u >= 0x61 && u <= 0x7A ? static_cast<unsigned char>(u - 0x20) : u;
-}
+// Walks a text as the code page defines its characters: a lead byte and the byte after it form one character.
+// Only the ASCII lower-case letters are mapped, to upper case; a double-byte character is taken as it is, so
+// the second byte of ヂ (83 61) is not folded into that of ア (83 41).
+class Folder {
+public:
+    unsigned char operator()(char c) noexcept {
+        auto u = static_cast<unsigned char>(c);
+        if (second_) {
+            second_ = false;
+            return u;
+        }
+        second_ = strio::ansi::IsLeadByte(u);
+        return u >= 0x61 && u <= 0x7A ? static_cast<unsigned char>(u - 0x20) : u;
+    }
+
+private:
+    bool second_ = false;
+};
 
 int CompareText(std::string_view a, std::string_view b) noexcept {
     std::size_t n = std::min(a.size(), b.size());
+    Folder foldA, foldB;
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = Mapped(a[i]);
-        unsigned char y = Mapped(b[i]);
+        unsigned char x = foldA(a[i]);
+        unsigned char y = foldB(b[i]);
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -68,8 +84,9 @@ struct SortItem {
 
 void FillPrefix(std::string_view text, SortItem& item) noexcept {
     std::uint64_t part[2] = {0, 0};
+    Folder fold;
     for (std::size_t i = 0; i < 16; ++i)
-        part[i / 8] = part[i / 8] << 8 | (i < text.size() ? Mapped(text[i]) : 0u);
+        part[i / 8] = part[i / 8] << 8 | (i < text.size() ? fold(text[i]) : 0u);
     item.high = part[0];
     item.low = part[1];
 }

@@ -241,6 +241,16 @@ TEST_F(Cli, each_sort_is_one_click_on_a_column_heading) {
     }
 }
 
+// The second bytes of ヂ and テ lie among the lower-case letters; the sort compares them as they are.
+TEST_F(Cli, sort_by_text_keeps_double_byte_characters_whole) {
+    File("f.str", Str({{"a", "ア"}, {"b", "ヂ"}, {"c", "イ"}, {"d", "テ"}, {"e", "ェ"}}));
+    Result r = Run({"merge", "f.str", "--csv", "-", "--sort", "text"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(IdOrder(r.out), "acebd");
+    r = Run({"merge", "f.str", "--csv", "-", "--sort", "text", "--sort", "text"});
+    EXPECT_EQ(IdOrder(r.out), "dbeca");
+}
+
 TEST_F(Cli, a_file_that_fails_stops_the_merge_and_nothing_is_written) {
     File("old.str", kOld);
     File("notes.txt", "just text\n");

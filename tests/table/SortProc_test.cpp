@@ -37,6 +37,19 @@ TEST(SortProc, text_comparison_folds_only_ascii_letters_and_compares_unsigned_by
         {"\x82\x60", "\x82\x81", -1}, // full-width Ａ and ａ are not folded
         {"\xE9", "\xC9", 1},          // nor are the accented letters of other code pages
         {std::string("a\0b", 3), "a", 1},
+        {"\x83\x61", "\x83\x41", 1}, // ヂ (83 61) is not folded into ア (83 41)
+        {"\x83\x65", "\x83\x45", 1}, // nor テ (83 65) into ウ (83 45)
+        {"\x83\x41"
+         "a",
+         "\x83\x41"
+         "A",
+         0}, // a letter after a double-byte character still folds
+        {"\xB1"
+         "a",
+         "\xB1"
+         "A",
+         0},                   // so does one after a single-byte katakana
+        {"a\x83", "A\x83", 0}, // a lead byte at the end has no second byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Sign(SortProc(WithId(c.a), WithId(c.b), 3)), c.sign) << c.a << " / " << c.b;
@@ -104,6 +117,27 @@ TEST(SortRows, equal_fields_keep_their_order_in_both_directions) {
     EXPECT_EQ(Ids(t), "b B A a a ");
 }
 
+// ア ヂ イ テ ェ: the second bytes of ヂ and テ lie among the lower-case letters and are compared as they are.
+TEST(SortRows, double_byte_characters_sort_by_their_own_bytes_in_every_text_column) {
+    const char* texts[] = {"\x83\x41", "\x83\x61", "\x83\x43", "\x83\x65", "\x83\x46"};
+    const std::vector<std::uint32_t> ascending = {1, 3, 5, 2, 4}; // ア イ ェ ヂ テ
+    for (std::int32_t key : {3, 4, 5}) {
+        ComparisonTable t;
+        for (const char* text : texts)
+            t.Append(RowState::None, text, text, text);
+        for (std::int32_t direction : {1, -1}) {
+            SortRows(t, key * direction);
+            std::vector<std::uint32_t> numbers;
+            for (const Row& r : t.rows())
+                numbers.push_back(r.Number);
+            std::vector<std::uint32_t> expected = ascending;
+            if (direction < 0)
+                std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(numbers, expected) << "key " << key * direction;
+        }
+    }
+}
+
 TEST(SortRows, empty_and_single_row_tables_stay_as_they_are) {
     ComparisonTable t;
     SortRows(t, 3);
@@ -116,8 +150,18 @@ TEST(SortRows, empty_and_single_row_tables_stay_as_they_are) {
 // Long common beginnings and odd bytes: the result must be what a stable sort with SortProc gives.
 TEST(SortRows, equals_a_stable_sort_with_sortproc_for_every_key) {
     std::mt19937 rng(99);
-    const std::string pieces[] = {
-        "", "a", "A", "_", "0", "\x82\xA0", std::string(1, '\0'), "\xFF", "IDS_MENU_FILE_OPEN_", "ids_menu_file_open_"};
+    const std::string pieces[] = {"",
+                                  "a",
+                                  "A",
+                                  "_",
+                                  "0",
+                                  "\x82\xA0",
+                                  "\x83\x61",
+                                  "\x83",
+                                  std::string(1, '\0'),
+                                  "\xFF",
+                                  "IDS_MENU_FILE_OPEN_",
+                                  "ids_menu_file_open_"};
     auto text = [&] {
         std::string s;
         for (std::size_t n = rng() % 4; n > 0; --n)
