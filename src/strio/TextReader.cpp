@@ -67,20 +67,43 @@ const char* FindSpecial(const char* from, const char* to) {
 TextReader::TextReader(std::string_view bytes)
     : cur_(bytes.data()), end_(bytes.data() + bytes.size()), size_(static_cast<long long>(bytes.size())) {}
 
+namespace {
+
+// Neither a regular file nor a folder: a named pipe, a device or a socket.
+bool IsSpecial(const struct stat& st) noexcept {
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 TextReader::TextReader(const std::string& path) : path_(path), buffer_(new char[kBufferSize]) {
+    cur_ = end_ = buffer_.get();
+    // A special file is not even opened: opening a named pipe waits for a writer, and reading a device may
+    // never end. It gives no bytes.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) {
+        special_ = true;
+        return;
+    }
 #ifdef _WIN32
     fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
 #else
+    // Without blocking, in case a pipe took the file's place since the look above.
     do
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd_ < 0 && errno == EINTR);
 #endif
     if (fd_ < 0)
         ThrowIoErrorFromErrno(errno, path);
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
-        size_ = static_cast<long long>(st.st_size);
-    cur_ = end_ = buffer_.get();
+    if (::fstat(fd_, &st) == 0) {
+        if (IsSpecial(st)) {
+            ::close(fd_);
+            fd_ = -1;
+            special_ = true;
+        } else if (S_ISREG(st.st_mode)) {
+            size_ = static_cast<long long>(st.st_size);
+        }
+    }
 }
 
 TextReader::~TextReader() {
@@ -107,7 +130,9 @@ bool TextReader::Fill() {
     }
 }
 
-bool TextReader::Eof() { return !Fill() || *cur_ == kEndOfFile; }
+bool TextReader::Eof() {
+    return !Fill() || *cur_ == kEndOfFile;
+}
 
 void TextReader::ReadLine(std::string& line) {
     line.clear();

@@ -16,7 +16,8 @@ class TextReader {
 public:
     // Reads from memory; the bytes must outlive the reader.
     explicit TextReader(std::string_view bytes);
-    // Opens a file for reading; throws EInOutError when it cannot be opened.
+    // Opens a file for reading; throws EInOutError when it cannot be opened. A named pipe, a device or a
+    // socket is not opened: the reader gives no bytes and IsSpecialFile() is true.
     explicit TextReader(const std::string& path);
     ~TextReader();
     TextReader(const TextReader&) = delete;
@@ -35,6 +36,8 @@ public:
     long long LineNumber() const noexcept { return lineNumber_; }
     // True when the last line read was cut by 0x1A.
     bool LastLineCut() const noexcept { return lastLineCut_; }
+    // True for a file that is neither a regular file nor a folder.
+    bool IsSpecialFile() const noexcept { return special_; }
     // The size of the file or of the bytes, when known; -1 otherwise.
     long long Size() const noexcept { return size_; }
     // Reads and counts every byte that is left, for a report of what the reading never looked at.
@@ -53,6 +56,7 @@ private:
     long long lineNumber_ = 1;
     bool lastLineCut_ = false;
     long long size_ = -1;
+    bool special_ = false;
 };
 
 } // namespace strio

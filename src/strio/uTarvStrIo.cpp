@@ -7,9 +7,9 @@
 #include "uSubProc.h"
 
 #include <cerrno>
-#include <new>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +37,7 @@ bool IsStrText(std::string_view bytes) {
 
 bool IsStrFile(const std::string& fileName) {
     TextReader reader(fileName);
-    return IsStrText(reader);
+    return !reader.IsSpecialFile() && IsStrText(reader);
 }
 
 void LoadStrText(TextReader& reader, StrList& list) {
@@ -63,6 +63,9 @@ void LoadStrText(std::string_view bytes, StrList& list) {
 
 void LoadCheckedStrFile(const std::string& fileName, StrList& list) {
     TextReader reader(fileName);
+    // A pipe or device that took the checked file's place cannot be read.
+    if (reader.IsSpecialFile())
+        throw EInOutError(5);
     // An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages
     // that no entry reaches are never touched, and the list is never moved while it grows.
     constexpr long long kSmallestEntry = 24;
@@ -73,7 +76,7 @@ void LoadCheckedStrFile(const std::string& fileName, StrList& list) {
 
 void LoadStrFile(const std::string& fileName, StrList& list) {
     struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     LoadCheckedStrFile(fileName, list);
 }

@@ -21,13 +21,14 @@ using StrList = std::vector<StrEntry>;
 class TextReader;
 
 // True when every non-blank line of the file begins with TXT, NumStrings, ID or Value, or equals StringInfo,
-// all ignoring case. Throws EInOutError when the file cannot be opened or read (a folder: code 5).
+// all ignoring case. A named pipe, a device or a socket is no STR file; it is never opened. Throws EInOutError
+// when the file cannot be opened or read (a folder: code 5).
 bool IsStrFile(const std::string& fileName);
 bool IsStrText(std::string_view bytes);
 bool IsStrText(TextReader& reader);
 
 // Appends one entry to `list` for each complete StringInfo / ID / Value triple, in file order. A missing
-// file or a folder is no failure: nothing happens. Throws EInOutError when an existing file cannot be opened
+// file, a folder or a special file is no failure: nothing happens. Throws EInOutError when an existing file cannot be opened
 // or read; the entries appended before a read failure stay.
 void LoadStrFile(const std::string& fileName, StrList& list);
 // The same for a file that has just passed the format check: a file that went missing in between is an I/O

@@ -49,15 +49,24 @@ QStringList DroppedFiles(const QMimeData* mime) {
     return files;
 }
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
+std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path) {
+    return strio::DiagnoseStrFile(path, table::FoldKey);
+}
 
 } // namespace
 
 TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
-      title_(ApplicationTitle(QCoreApplication::applicationFilePath())) {
+      title_(ApplicationTitle(QCoreApplication::applicationFilePath())), findingsPass_(DiagnoseDroppedFile) {
     BuildForm();
     BindEvents();
     ShowRowCount();
@@ -66,7 +75,9 @@ TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
 
 TfmMain::~TfmMain() = default;
 
-void TfmMain::Guard(const std::function<void()>& handler) { RunGuarded(dialogs_, title_, handler); }
+void TfmMain::Guard(const std::function<void()>& handler) {
+    RunGuarded(dialogs_, title_, handler);
+}
 
 void TfmMain::FormCreate() {
     saveFileName_ = QFile::decodeName(settings::ReadLastFile(settingsFile_).c_str());
@@ -119,22 +130,32 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     if (!IsStrFile(files.first())) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
         dialogs_.Beep();
-        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"),
-                             QStringLiteral("STRファイルではありません"));
+        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
         return;
     }
     const std::string path = PathBytes(files.first());
     // A pass of its own over the same file, on a second thread while the reader reads: it never changes what is
-    // merged. Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
-    std::future<std::vector<strio::Finding>> findings =
-        std::async(std::launch::async, [path] { return strio::DiagnoseStrFile(path, table::FoldKey); });
+    // merged.
+    std::future<std::vector<strio::Finding>> findings = std::async(std::launch::async, findingsPass_, path);
     strio::StrList list;
     strio::LoadCheckedStrFile(path, list);
-    ShowFindings(files.first(), findings.get());
+    std::vector<strio::Finding> found;
+    try {
+        found = findings.get();
+    } catch (const std::exception&) {
+        // The findings are a note beside the merge: a pass that could not finish costs the note, not the merge.
+    }
+    ShowFindings(files.first(), std::move(found));
     MergeStrings(std::move(list));
 }
 
-bool TfmMain::IsStrFile(const QString& fileName) const { return strio::IsStrFile(PathBytes(fileName)); }
+void TfmMain::SetFindingsPass(FindingsPass pass) {
+    findingsPass_ = std::move(pass);
+}
+
+bool TfmMain::IsStrFile(const QString& fileName) const {
+    return strio::IsStrFile(PathBytes(fileName));
+}
 
 void TfmMain::MergeStrings(strio::StrList list) {
     table::MergeCounts counts;
@@ -177,7 +198,9 @@ void TfmMain::BtnClearClick() {
     ShowFindings(QString(), {});
 }
 
-void TfmMain::BtnCloseClick() { close(); }
+void TfmMain::BtnCloseClick() {
+    close();
+}
 
 void TfmMain::LstViewColumnClick(int column) {
     SortKey = table::ClickedSortKey(SortKey, column);
@@ -237,13 +260,21 @@ void TfmMain::BtnSaveClick() {
                          QStringLiteral("書込：") + QString::number(rows_.size()));
 }
 
-void TfmMain::SellAllClick() { LstView->selectAll(); }
+void TfmMain::SellAllClick() {
+    LstView->selectAll();
+}
 
-void TfmMain::IDClick() { CopySelection(CopyLayout::Ids); }
+void TfmMain::IDClick() {
+    CopySelection(CopyLayout::Ids);
+}
 
-void TfmMain::TEXTClick() { CopySelection(CopyLayout::Texts); }
+void TfmMain::TEXTClick() {
+    CopySelection(CopyLayout::Texts);
+}
 
-void TfmMain::STR1Click() { CopySelection(CopyLayout::Str); }
+void TfmMain::STR1Click() {
+    CopySelection(CopyLayout::Str);
+}
 
 void TfmMain::CopySelection(CopyLayout layout) {
     // Hidden rows cannot be selected: what is copied is what is shown and selected.

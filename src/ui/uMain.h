@@ -67,6 +67,10 @@ public:
     // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 
+    // The pass that lists what the reader passes over in a dropped file. Tests replace it.
+    using FindingsPass = std::function<std::vector<strio::Finding>(const std::string& path)>;
+    void SetFindingsPass(FindingsPass pass);
+
     // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title.
     void Guard(const std::function<void()>& handler);
 
@@ -110,6 +114,7 @@ private:
     QString saveFileName_;
     int saveFilterIndex_ = 0;
     bool settingsWritten_ = false;
+    FindingsPass findingsPass_;
 
     // The components; the window owns them through Qt's parent chain.
     QFrame* Panel1 = nullptr;

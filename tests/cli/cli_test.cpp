@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ TEST_F(Cli, check_answers_with_its_exit_status_and_message) {
     File("good.str", kOld);
     File("notes.txt", "hello\r\n");
     fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0); // no writer: an open() would wait for ever
     struct {
         std::string file;
         int exit;
@@ -111,6 +113,8 @@ TEST_F(Cli, check_answers_with_its_exit_status_and_message) {
         {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
         {"nowhere/x.str", 2, "velbrook-cli: nowhere/x.str: ファイル名の指定が間違っています\n"},
         {"folder", 2, "velbrook-cli: folder: ファイルへのアクセスが拒否されました\n"},
+        {"pipe.str", 1, "velbrook-cli: pipe.str: STRファイルではありません\n"},
+        {"/dev/zero", 1, "velbrook-cli: /dev/zero: STRファイルではありません\n"},
     };
     for (const auto& c : cases) {
         Result r = Run({"check", c.file});
@@ -255,11 +259,13 @@ TEST_F(Cli, a_file_that_fails_stops_the_merge_and_nothing_is_written) {
     File("old.str", kOld);
     File("notes.txt", "just text\n");
     File("out.str", "former");
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
     struct {
         std::string file;
         std::string err;
     } cases[] = {
         {"notes.txt", "velbrook-cli: notes.txt: STRファイルではありません\n"},
+        {"pipe.str", "velbrook-cli: pipe.str: STRファイルではありません\n"},
         {"missing.str", "velbrook-cli: missing.str: ファイルが見つかりません\n"},
     };
     for (const auto& c : cases) {

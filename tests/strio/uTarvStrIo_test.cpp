@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace strio;
@@ -41,12 +44,21 @@ TEST(TextReader, line_rules) {
         {"a\r\n", {"a"}},
         {"a\n\n", {"a", ""}},
         {"a\r\nb", {"a", "b"}},
-        {"a\rb\rc\r", {"abc"}},               // a lone CR is dropped
-        {"a\r\r\nb", {"a", "b"}},             // CR CR LF: the first CR dropped, CR LF ends the line
-        {"a\x1A" "b\nc", {"a", "c"}},         // 0x1A cuts the line; the rest of it is passed over
-        {"a\x1A" "b\r\nc", {"a", "c"}},
-        {"a\n\x1A" "b\nc", {"a"}},            // 0x1A at the start of a line ends the input
-        {"a\x1A" "b\x1A" "c\nd", {"a"}},      // passing over stops before a further 0x1A, which ends the input
+        {"a\rb\rc\r", {"abc"}},   // a lone CR is dropped
+        {"a\r\r\nb", {"a", "b"}}, // CR CR LF: the first CR dropped, CR LF ends the line
+        {"a\x1A"
+         "b\nc",
+         {"a", "c"}}, // 0x1A cuts the line; the rest of it is passed over
+        {"a\x1A"
+         "b\r\nc",
+         {"a", "c"}},
+        {"a\n\x1A"
+         "b\nc",
+         {"a"}}, // 0x1A at the start of a line ends the input
+        {"a\x1A"
+         "b\x1A"
+         "c\nd",
+         {"a"}}, // passing over stops before a further 0x1A, which ends the input
         {"a\x1A", {"a"}},
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
     };
@@ -68,7 +80,9 @@ TEST(TextReader, long_lines_across_buffer_refills) {
     std::string big(1'000'000, 'x');
     {
         std::ofstream f(p, std::ios::binary);
-        f << big << "\r\n" << big << "\r" << "y\n";
+        f << big << "\r\n"
+          << big << "\r"
+          << "y\n";
     }
     TextReader r(p.string());
     std::string line;
@@ -92,11 +106,15 @@ TEST(IsStrText, format_check) {
         {"Identifier\nValues\nTXTfoo\n", true},
         {"StringInfo2\n", false},
         {"TXT\nhello\n", false},
-        {"\xEF\xBB\xBFTXT\n", false},           // a UTF-8 byte-order mark
-        {"\xFF\xFET\0X\0T\0", false},            // UTF-16
-        {"TXT\rhello\r", true},                  // CR alone: one line that begins with TXT
-        {"TXT\x1A" "garbage\nID x", true},
-        {"TXT\x1A" "garbage\nmore garbage", false},
+        {"\xEF\xBB\xBFTXT\n", false}, // a UTF-8 byte-order mark
+        {"\xFF\xFET\0X\0T\0", false}, // UTF-16
+        {"TXT\rhello\r", true},       // CR alone: one line that begins with TXT
+        {"TXT\x1A"
+         "garbage\nID x",
+         true},
+        {"TXT\x1A"
+         "garbage\nmore garbage",
+         false},
         {"ID\tX\nValue\tY\n", true},
     };
     for (const auto& c : cases)
@@ -115,28 +133,38 @@ TEST(LoadStrText, reader_rules) {
         std::string in;
         StrList out;
     } cases[] = {
-        {"written layout", "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"IDS_X\"\r\n\tValue  \"He said \"\"hi\"\"\"\r\n",
+        {"written layout",
+         "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"IDS_X\"\r\n\tValue  \"He said \"\"hi\"\"\"\r\n",
          {{"IDS_X", "He said \"hi\""}}},
-        {"loose layout", "txt\nNumStrings 99\n  StringInfo\n   ID IDS_X\nValue   \"He said \"\"hi\"\"\"",
+        {"loose layout",
+         "txt\nNumStrings 99\n  StringInfo\n   ID IDS_X\nValue   \"He said \"\"hi\"\"\"",
          {{"IDS_X", "He said \"hi\""}}},
-        {"keywords in another case", "stringinfo\nID a\nValue b\nStringInfo\nid a\nValue b\nStringInfo\nID a\nvalue b\n",
+        {"keywords in another case",
+         "stringinfo\nID a\nValue b\nStringInfo\nid a\nValue b\nStringInfo\nID a\nvalue b\n",
          {}},
         {"TAB after the keyword", "StringInfo\nID\ta\nValue b\nStringInfo\nID a\nValue\tb\n", {}},
         {"keyword alone", "StringInfo\nID\nValue b\nStringInfo\nID a\nValue\n", {}},
         {"blank line inside an entry", "StringInfo\n\nID a\nValue b\n", {}},
-        {"two StringInfo in a row", "StringInfo\nStringInfo\nID a\nValue b\nStringInfo\nID c\nValue d\n",
-         {{"c", "d"}}},
+        {"two StringInfo in a row", "StringInfo\nStringInfo\nID a\nValue b\nStringInfo\nID c\nValue d\n", {{"c", "d"}}},
         {"ends after StringInfo", "StringInfo\n", {}},
         {"ends after ID", "StringInfo\nID a", {}},
         {"cut inside a quoted text", "StringInfo\nID a\nValue \"abc", {{"a", "\"abc"}}},
         {"outer spaces", "StringInfo\nID   a b  \nValue  \"  c  \"  \n", {{"a b", "  c  "}}},
         {"text after the closing mark", "StringInfo\nID a\nValue \"a\" b\n", {{"a", "a"}}},
-        {"duplicates in file order", "StringInfo\nID a\nValue 1\nStringInfo\nID a\nValue 2\n", {{"a", "1"}, {"a", "2"}}},
+        {"duplicates in file order",
+         "StringInfo\nID a\nValue 1\nStringInfo\nID a\nValue 2\n",
+         {{"a", "1"}, {"a", "2"}}},
         {"empty ID and text", "StringInfo\nID \"\"\nValue \"\"\n", {{"", ""}}},
         {"ID and text with =", "StringInfo\nID a=b\nValue c=d=e\n", {{"a=b", "c=d=e"}}},
         {"CR alone", "StringInfo\rID a\rValue b\r", {}},
-        {"0x1A ends the input", "StringInfo\nID a\nValue b\n\x1A" "StringInfo\nID c\nValue d\n", {{"a", "b"}}},
-        {"0x1A inside a line", "StringInfo\nID a\x1A" "zz\nValue b\n", {{"a", "b"}}},
+        {"0x1A ends the input",
+         "StringInfo\nID a\nValue b\n\x1A"
+         "StringInfo\nID c\nValue d\n",
+         {{"a", "b"}}},
+        {"0x1A inside a line",
+         "StringInfo\nID a\x1A"
+         "zz\nValue b\n",
+         {{"a", "b"}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Load(c.in), c.out) << c.name;
@@ -278,6 +306,27 @@ TEST_F(IoErrors, a_checked_load_of_a_file_that_went_missing_is_an_error) {
     StrList list = {{"keep", "me"}};
     ExpectIoError([&] { LoadCheckedStrFile(Path("gone.str"), list); }, 2, "ファイルが見つかりません");
     EXPECT_EQ(list.size(), 1u);
+}
+
+// A named pipe with no writer would block an open() for ever; a device may never end. Neither is read.
+TEST_F(IoErrors, special_files_are_no_str_files_and_are_never_read) {
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string socketPath = Path("socket.str");
+    ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (const std::string& special : {Path("pipe.str"), socketPath, std::string("/dev/zero")}) {
+        EXPECT_FALSE(IsStrFile(special)) << special;
+        StrList list = {{"keep", "me"}};
+        LoadStrFile(special, list);
+        EXPECT_EQ(list.size(), 1u) << special;
+        ExpectIoError([&] { LoadCheckedStrFile(special, list); }, 5, "ファイルへのアクセスが拒否されました");
+    }
+    ::close(sock);
 }
 
 TEST(IoErrorMessages, codes_without_a_message_of_their_own_show_the_number) {

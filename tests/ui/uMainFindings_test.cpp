@@ -1,3 +1,4 @@
+#include "EInOutError.h"
 #include "Merge.h"
 #include "UiTestSupport.h"
 
@@ -18,9 +19,13 @@ const std::string kOdd = uitest::Ansi("TXT\r\nNumStrings 4\r\n"
                                       "StringInfo\r\n\tID\t\"x\"\r\n\tValue  \"2\"\r\n"
                                       "StringInfo\r\n\tID     \"ｋｅｙ\"\r\n\tValue  \"3\"\r\n");
 
-QPushButton* Note(Window& w) { return w.Find<QPushButton>("BtnFindings"); }
+QPushButton* Note(Window& w) {
+    return w.Find<QPushButton>("BtnFindings");
+}
 
-QWidget* FindingsWindow(Window& w) { return w.window->findChild<QWidget*>(QStringLiteral("fmFindings")); }
+QWidget* FindingsWindow(Window& w) {
+    return w.window->findChild<QWidget*>(QStringLiteral("fmFindings"));
+}
 
 QList<int> ListedLines(Window& w) {
     QList<int> lines;
@@ -51,8 +56,7 @@ private slots:
         strio::StrList list;
         strio::LoadStrFile(path.toStdString(), list);
         const table::MergeCounts counts = table::MergeStrings(expected, std::move(list));
-        QCOMPARE(w.dialogs.events,
-                 QStringList({"beep", "確認:" + QString::fromStdString(table::SummaryText(counts))}));
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:" + QString::fromStdString(table::SummaryText(counts))}));
         QCOMPARE(w.window->Rows().size(), expected.size());
 
         QVERIFY(Note(w)->isVisible());
@@ -74,8 +78,9 @@ private slots:
         Window w;
         Drop(w, QStringLiteral("odd.str"), kOdd);
         QTest::mouseClick(Note(w), Qt::LeftButton);
-        QAbstractItemModelTester tester(FindingsWindow(w)->findChild<QTableView*>(QStringLiteral("LstFindings"))->model(),
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            FindingsWindow(w)->findChild<QTableView*>(QStringLiteral("LstFindings"))->model(),
+            QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         Drop(w, QStringLiteral("one.str"), "TXT\r\nNumStrings 2\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"1\"\r\n");
         QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
@@ -90,6 +95,30 @@ private slots:
         QVERIFY(Note(w)->isVisible());
         QTest::mouseClick(w.Find<QPushButton>("BtnClear"), Qt::LeftButton);
         QVERIFY(Note(w)->isHidden());
+    }
+
+    void a_findings_pass_that_fails_costs_the_note_not_the_merge_data() {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("I/O error") << 0;
+        QTest::newRow("out of memory") << 1;
+    }
+
+    void a_findings_pass_that_fails_costs_the_note_not_the_merge() {
+        QFETCH(int, failure);
+        Window w;
+        Drop(w, QStringLiteral("odd.str"), kOdd);
+        QVERIFY(Note(w)->isVisible());
+        w.dialogs.Forget();
+        w.window->SetFindingsPass([failure](const std::string&) -> std::vector<strio::Finding> {
+            if (failure == 0)
+                throw strio::EInOutError(5);
+            throw std::bad_alloc();
+        });
+
+        w.DropStr(QStringLiteral("next.str"), {{"ＫＥＹ", "changed"}, {"new", "1"}});
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：2 追加：1 更新:1 同一：0"}));
+        QCOMPARE(w.window->Rows().size(), 3u);
+        QVERIFY(Note(w)->isHidden()); // the former file's note is gone with its drop
     }
 
     // No note was there when Tab order was first settled; once shown it follows Clear, and Space opens the list.

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <tuple>
 
 using uitest::Entries;
@@ -38,7 +39,9 @@ void ClickColumn(Window& w, int column) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-QString ErrorTitle() { return ui::ApplicationTitle(QCoreApplication::applicationFilePath()); }
+QString ErrorTitle() {
+    return ui::ApplicationTitle(QCoreApplication::applicationFilePath());
+}
 
 } // namespace
 
@@ -69,8 +72,8 @@ private slots:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("two files") << "two" << QStringList({"beep", "警告:ファイルは１つまで！"});
         QTest::newRow("not an STR file") << "text" << QStringList({"beep", "警告:STRファイルではありません"});
-        QTest::newRow("folder") << "folder"
-                                << QStringList({ErrorTitle() + ":ファイルへのアクセスが拒否されました."});
+        QTest::newRow("named pipe") << "pipe" << QStringList({"beep", "警告:STRファイルではありません"});
+        QTest::newRow("folder") << "folder" << QStringList({ErrorTitle() + ":ファイルへのアクセスが拒否されました."});
         QTest::newRow("missing file") << "missing" << QStringList({ErrorTitle() + ":ファイルが見つかりません."});
     }
 
@@ -84,8 +87,12 @@ private slots:
         w.dialogs.Forget();
 
         const QString text = uitest::WriteFile(w.dir.filePath(QStringLiteral("notes.txt")), "hello\r\nworld\r\n");
+        // Nobody writes to the pipe: opening it for reading the usual way would wait for ever.
+        const QString pipe = w.dir.filePath(QStringLiteral("pipe.str"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const QStringList paths = dropped == "two"      ? QStringList{text, w.dir.filePath(QStringLiteral("v1.str"))}
                                   : dropped == "text"   ? QStringList{text}
+                                  : dropped == "pipe"   ? QStringList{pipe}
                                   : dropped == "folder" ? QStringList{w.dir.path()}
                                                         : QStringList{w.dir.filePath(QStringLiteral("gone.str"))};
         QVERIFY(uitest::DropFiles(*w.window, paths));
@@ -260,8 +267,7 @@ private slots:
 
         Window fresh;
         fresh.window->close();
-        QCOMPARE(QByteArray::fromStdString(uitest::ReadFile(fresh.settingsFile)),
-                 QByteArray("[DirSec]\nLastFile=\n"));
+        QCOMPARE(QByteArray::fromStdString(uitest::ReadFile(fresh.settingsFile)), QByteArray("[DirSec]\nLastFile=\n"));
         QVERIFY(w.dialogs.events.isEmpty() && fresh.dialogs.events.isEmpty());
     }
 
