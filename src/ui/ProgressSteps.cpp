@@ -7,8 +7,15 @@
 
 namespace ui {
 
+namespace {
+
+// A bar whose range is 0 to 0 shows Qt's busy animation; an empty job shows an empty bar instead.
+void SetRange(QProgressBar& bar, int maximum) { bar.setRange(0, std::max(maximum, 1)); }
+
+} // namespace
+
 ProgressSteps::ProgressSteps(QProgressBar& bar) : bar_(bar) {
-    bar_.setRange(0, 0);
+    SetRange(bar_, 0);
     bar_.setValue(0);
     bar_.show();
 }
@@ -23,7 +30,7 @@ void ProgressSteps::SetMaximum(std::int64_t maximum) {
     stride_ = std::max<std::int64_t>(1, maximum_ / std::max(1, bar_.width()));
     nextShown_ = stride_;
     // Nothing returns to the event loop until the job ends, so the bar is painted here and in Step().
-    bar_.setRange(0, static_cast<int>(maximum_ / divisor_));
+    SetRange(bar_, static_cast<int>(maximum_ / divisor_));
     bar_.setValue(0);
     bar_.repaint();
 }

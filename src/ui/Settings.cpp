@@ -52,6 +52,10 @@ std::string ReadLastFile(const QString& iniPath) {
 }
 
 void WriteLastFile(const QString& iniPath, const std::string& value) {
+    // A line break would split the value's line: such a name (Linux allows it) is not stored, and the file keeps
+    // the former one and every other byte.
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return;
     QByteArray content;
     {
         QFile file(iniPath);

@@ -17,7 +17,8 @@ QString FilePath(const QString& executableFolder, const QString& perUserFolder);
 // the file cannot be read.
 std::string ReadLastFile(const QString& iniPath);
 
-// Stores the save file name and keeps every other byte of the file. The file is replaced only once it is
+// Stores the save file name and keeps every other byte of the file. A name that holds CR or LF is not stored:
+// the file stays as it is. The file is replaced only once it is
 // completely written. Throws strio::EInOutError "<path> に書き込めません" when it cannot be written.
 void WriteLastFile(const QString& iniPath, const std::string& value);
 

@@ -29,12 +29,16 @@ private slots:
         QVERIFY(bar.isHidden());
     }
 
-    void a_job_of_no_steps_shows_and_hides_the_bar() {
+    // A range of 0 to 0 would show a busy animation instead of an empty bar.
+    void a_job_of_no_steps_shows_an_empty_bar_and_hides_it() {
         QProgressBar bar;
         {
             ui::ProgressSteps progress(bar);
+            QVERIFY(bar.maximum() > bar.minimum());
             progress.SetMaximum(0);
             QVERIFY(!bar.isHidden());
+            QVERIFY(bar.maximum() > bar.minimum());
+            QCOMPARE(bar.value(), bar.minimum());
         }
         QVERIFY(bar.isHidden());
     }

@@ -271,6 +271,29 @@ private slots:
         QVERIFY(w.dialogs.events.isEmpty() && fresh.dialogs.events.isEmpty());
     }
 
+    // Linux allows line breaks in file names; written raw, one would cut the name and leave a stray line.
+    void a_save_name_with_a_line_break_is_not_stored_and_the_file_stays_as_it_was_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("LF") << QStringLiteral("a\nb.str");
+        QTest::newRow("CR") << QStringLiteral("a\rb.str");
+        QTest::newRow("CR LF") << QStringLiteral("a\r\n[x]\r\nb.str");
+    }
+
+    void a_save_name_with_a_line_break_is_not_stored_and_the_file_stays_as_it_was() {
+        QFETCH(QString, name);
+        Window w;
+        const std::string mine = "; mine\r\n[DirSec]\r\nLastFile=/old.str\r\nOther=1\r\n";
+        uitest::WriteFile(w.settingsFile, mine);
+        w.window = std::make_unique<ui::TfmMain>(w.dialogs, w.settingsFile);
+        w.DropStr(QStringLiteral("v1.str"), kFirst);
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{w.dir.filePath(name), 0});
+        w.window->Guard([&] { w.window->BtnSaveClick(); });
+        QCOMPARE(w.window->SaveFileName(), w.dir.filePath(name));
+        w.window->close();
+        QCOMPARE(uitest::ReadFile(w.settingsFile), mine);
+        QCOMPARE(ui::settings::ReadLastFile(w.settingsFile), std::string("/old.str"));
+    }
+
     void settings_that_cannot_be_written_give_the_error_box_and_the_program_still_ends() {
         QTemporaryDir dir;
         const QString blocker = uitest::WriteFile(dir.filePath(QStringLiteral("file")), "x");
