@@ -1,7 +1,9 @@
 // Reading and writing a generated STR file of a million entries (about 60 MB, mixed ASCII and Shift_JIS):
-// the format check, the reader, the writer and the diagnostic pass, in bytes per second of the file.
+// the format check, the reader, the writer and the diagnostic pass, in bytes per second of the file. Then the
+// code page conversion of the same IDs and texts, one call per cell as the window shows them.
 #include "StrGenerator.h"
 
+#include "AnsiCodePage.h"
 #include "StrDiagnostics.h"
 #include "uTarvStrIo.h"
 
@@ -68,11 +70,38 @@ void BM_DiagnoseStrFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
+std::int64_t CellBytes(const strio::StrList& list) {
+    std::int64_t bytes = 0;
+    for (const strio::StrEntry& e : list)
+        bytes += static_cast<std::int64_t>(e.Id.size() + e.Text.size());
+    return bytes;
+}
+
+template <typename Convert> void ConvertCells(benchmark::State& state, Convert convert) {
+    const strio::StrList& list = File().list;
+    for (auto _ : state)
+        for (const strio::StrEntry& e : list) {
+            benchmark::DoNotOptimize(convert(e.Id));
+            benchmark::DoNotOptimize(convert(e.Text));
+        }
+    state.SetBytesProcessed(state.iterations() * CellBytes(list));
+}
+
+void BM_ToUtf16(benchmark::State& state) {
+    ConvertCells(state, [](const std::string& bytes) { return strio::ansi::ToUtf16(bytes); });
+}
+
+void BM_ToUtf8(benchmark::State& state) {
+    ConvertCells(state, [](const std::string& bytes) { return strio::ansi::ToUtf8(bytes); });
+}
+
 } // namespace
 
 BENCHMARK(BM_IsStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DiagnoseStrFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ToUtf16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ToUtf8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -32,81 +33,152 @@ ConverterPtr OpenConverter() {
     return conv;
 }
 
-// A converter per thread: ICU converters hold state and must not be shared.
+// The converter for text to bytes, one per thread: ICU converters hold state and must not be shared. A character
+// that the code page lacks becomes "?", the default character of the system's code pages.
 UConverter* Converter() {
-    thread_local ConverterPtr conv = OpenConverter();
+    thread_local ConverterPtr conv = [] {
+        ConverterPtr c = OpenConverter();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setSubstChars(c.get(), "?", 1, &status);
+        return c;
+    }();
     ucnv_reset(conv.get());
     return conv.get();
 }
 
-// Converts strictly: returns false when a byte sequence is no character.
-bool StrictToUtf16(std::string_view bytes, std::u16string& out) {
-    thread_local ConverterPtr strict = [] {
-        ConverterPtr c = OpenConverter();
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        return c;
-    }();
-    ucnv_reset(strict.get());
-    out.resize(bytes.size() * 2 + 2);
+// What ICU makes of `bytes` up to the first byte sequence that is no character, and how many bytes that
+// sequence takes.
+struct StrictDecoding {
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(strict.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                              static_cast<int32_t>(bytes.size()), &status);
+    std::u16string text;
+    int8_t badLength = 0;
+};
+
+StrictDecoding StrictDecode(UConverter* strict, std::string_view bytes) {
+    StrictDecoding d;
+    ucnv_reset(strict);
+    d.text.resize(bytes.size() * 2 + 2);
+    int32_t n = ucnv_toUChars(strict, d.text.data(), static_cast<int32_t>(d.text.size()), bytes.data(),
+                              static_cast<int32_t>(bytes.size()), &d.status);
+    if (U_SUCCESS(d.status)) {
+        d.text.resize(static_cast<size_t>(n));
+        return d;
+    }
+    char bad[8];
+    d.badLength = sizeof bad;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_getInvalidChars(strict, bad, &d.badLength, &status);
     if (U_FAILURE(status))
-        return false;
-    out.resize(n);
-    return true;
+        d.badLength = 1;
+    return d;
 }
 
-// What every single byte and every lead/trail pair of the code page is, and what a round trip makes of it.
+// A pair of bytes that is no character: kIllegal where the lead byte alone is one non-character and the second
+// byte starts afresh (a line break or quotation mark after a stray lead byte keeps its meaning), kNoCharacter where
+// the two bytes make one sequence that the code page leaves unassigned. Neither is a character of any code page.
+constexpr char16_t kIllegal = 0;
+constexpr char16_t kNoCharacter = 0xFFFD;
+
+constexpr bool IsCharacter(char16_t u) noexcept {
+    return u != kIllegal && u != kNoCharacter;
+}
+
+// What every single byte and every lead/second byte pair of the code page is, and what a round trip makes of it.
+// ICU gives the double-byte table; the single bytes are as the Windows system reads them: ICU's windows-31j swaps
+// 0x1A, 0x1C and 0x7F and leaves out five single bytes that Windows' code page 932 has.
 struct CodeTable {
     enum Kind : unsigned char { Invalid, Single, Lead };
     std::array<Kind, 256> kind{};
+    std::array<char16_t, 256> single{};
+    // Indexed by lead << 8 | second byte: the character, kIllegal or kNoCharacter.
+    std::vector<char16_t> pair = std::vector<char16_t>(65536, kIllegal);
+    // The characters of single bytes beyond ICU's table, for the conversion back.
+    std::vector<std::pair<char16_t, char>> added;
     std::array<bool, 256> singleChanges{};
     std::array<std::string, 256> singleRoundTrip;
-    std::vector<unsigned char> pairValid = std::vector<unsigned char>(65536);
     std::vector<unsigned char> pairChanges = std::vector<unsigned char>(65536);
     std::vector<std::string> pairRoundTrip = std::vector<std::string>(65536);
 
     CodeTable() {
-        std::u16string u;
+        ConverterPtr strict = OpenConverter();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(strict.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
         for (int b = 0; b < 256; ++b) {
             char c = static_cast<char>(b);
-            std::string_view one(&c, 1);
-            if (StrictToUtf16(one, u)) {
+            StrictDecoding d = StrictDecode(strict.get(), std::string_view(&c, 1));
+            single[b] = kNoCharacter;
+            if (U_SUCCESS(d.status) && d.text.size() == 1) {
                 kind[b] = Single;
-                std::string back = FromUtf16(u);
-                if (back != one) {
-                    singleChanges[b] = true;
-                    singleRoundTrip[b] = back;
-                }
-            } else {
-                // A lead byte is a byte that some second byte completes.
-                for (int t = 0x30; t < 256 && kind[b] != Lead; ++t) {
-                    char two[2] = {c, static_cast<char>(t)};
-                    if (StrictToUtf16(std::string_view(two, 2), u) && u.size() == 1)
-                        kind[b] = Lead;
-                }
+                single[b] = d.text[0];
+            } else if (d.status == U_TRUNCATED_CHAR_FOUND) {
+                kind[b] = Lead;
             }
         }
+        AddSystemSingles();
         for (int b = 0; b < 256; ++b) {
             if (kind[b] != Lead)
                 continue;
             for (int t = 0; t < 256; ++t) {
                 char two[2] = {static_cast<char>(b), static_cast<char>(t)};
-                std::string_view pair(two, 2);
-                int index = b << 8 | t;
-                if (StrictToUtf16(pair, u) && u.size() == 1) {
-                    pairValid[index] = 1;
-                    std::string back = FromUtf16(u);
-                    if (back != pair) {
-                        pairChanges[index] = 1;
-                        pairRoundTrip[index] = back;
-                    }
-                }
+                StrictDecoding d = StrictDecode(strict.get(), std::string_view(two, 2));
+                // Every character of the system's code pages is one UTF-16 unit.
+                if (U_SUCCESS(d.status))
+                    pair[b << 8 | t] = d.text.size() == 1 && IsCharacter(d.text[0]) ? d.text[0] : kNoCharacter;
+                else
+                    pair[b << 8 | t] = d.badLength >= 2 ? kNoCharacter : kIllegal;
+            }
+        }
+        NoteRoundTrips();
+    }
+
+    void AddSystemSingles() {
+        // Every ASCII byte is the character of the same number.
+        for (int b = 0; b < 0x80; ++b) {
+            kind[b] = Single;
+            single[b] = static_cast<char16_t>(b);
+        }
+        if (std::strcmp(CodePageName(), "windows-31j") != 0)
+            return;
+        for (auto [b, u] :
+             {std::pair{0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'}}) {
+            kind[b] = Single;
+            single[b] = u;
+            added.emplace_back(u, static_cast<char>(b));
+        }
+    }
+
+    void NoteRoundTrips() {
+        for (int b = 0x80; b < 256; ++b) {
+            if (kind[b] != Single)
+                continue;
+            char c = static_cast<char>(b);
+            std::string back = Encode(std::u16string_view(&single[b], 1));
+            if (back != std::string_view(&c, 1)) {
+                singleChanges[b] = true;
+                singleRoundTrip[b] = back;
+            }
+        }
+        for (int index = 0; index < 65536; ++index) {
+            if (!IsCharacter(pair[index]))
+                continue;
+            char two[2] = {static_cast<char>(index >> 8), static_cast<char>(index & 0xFF)};
+            std::string back = Encode(std::u16string_view(&pair[index], 1));
+            if (back != std::string_view(two, 2)) {
+                pairChanges[index] = 1;
+                pairRoundTrip[index] = back;
             }
         }
     }
+
+    // The byte of a character that ICU's table lacks, or -1.
+    int AddedByte(char16_t u) const noexcept {
+        for (auto [character, byte] : added)
+            if (character == u)
+                return static_cast<unsigned char>(byte);
+        return -1;
+    }
+
+    std::string Encode(std::u16string_view text) const;
 };
 
 const CodeTable& Table() {
@@ -126,6 +198,45 @@ size_t AsciiPrefix(std::string_view bytes) {
     while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
         ++i;
     return i;
+}
+
+// Runs an ICU conversion into `out`, once more with the size it asked for when the first guess was too small.
+// A failed conversion gives the empty text.
+template <typename Out, typename Convert> Out Converted(Out out, Convert convert) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = convert(out.data(), static_cast<int32_t>(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(static_cast<size_t>(n) + 1);
+        status = U_ZERO_ERROR;
+        n = convert(out.data(), static_cast<int32_t>(out.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return Out();
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+// ASCII and the added single bytes are written here; the runs of other characters go to ICU.
+std::string CodeTable::Encode(std::u16string_view text) const {
+    std::string out;
+    out.reserve(text.size() * 2);
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = i;
+        while (end < text.size() && text[end] >= 0x80 && AddedByte(text[end]) < 0)
+            ++end;
+        if (end == i) {
+            char16_t u = text[i++];
+            out += static_cast<char>(u < 0x80 ? u : AddedByte(u));
+            continue;
+        }
+        std::u16string_view run = text.substr(i, end - i);
+        out += Converted(std::string(run.size() * 2 + 1, '\0'), [&](char* dest, int32_t capacity, UErrorCode* status) {
+            return ucnv_fromUChars(Converter(), dest, capacity, run.data(), static_cast<int32_t>(run.size()), status);
+        });
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -162,14 +273,16 @@ std::size_t FirstInvalid(std::string_view bytes) {
             continue;
         if (t.kind[c] != CodeTable::Lead || i + 1 >= bytes.size())
             return i;
-        if (!t.pairValid[c << 8 | static_cast<unsigned char>(bytes[i + 1])])
+        if (!IsCharacter(t.pair[c << 8 | static_cast<unsigned char>(bytes[i + 1])]))
             return i;
         ++i;
     }
     return std::string_view::npos;
 }
 
-bool IsValid(std::string_view bytes) { return FirstInvalid(bytes) == std::string_view::npos; }
+bool IsValid(std::string_view bytes) {
+    return FirstInvalid(bytes) == std::string_view::npos;
+}
 
 void NormalizeRoundTrip(std::string& bytes) {
     size_t first = AsciiPrefix(bytes);
@@ -188,7 +301,7 @@ void NormalizeRoundTrip(std::string& bytes) {
         if (t.kind[c] != CodeTable::Lead || i + 1 >= bytes.size())
             return;
         int index = c << 8 | static_cast<unsigned char>(bytes[i + 1]);
-        if (!t.pairValid[index])
+        if (!IsCharacter(t.pair[index]))
             return;
         changes |= t.pairChanges[index];
         ++i;
@@ -218,46 +331,38 @@ void NormalizeRoundTrip(std::string& bytes) {
     bytes.swap(out);
 }
 
-namespace {
-
-// Runs an ICU conversion into `out`, once more with the size it asked for when the first guess was too small.
-// A failed conversion gives the empty text.
-template <typename Out, typename Convert> Out Converted(Out out, Convert convert) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t n = convert(out.data(), static_cast<int32_t>(out.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(static_cast<size_t>(n) + 1);
-        status = U_ZERO_ERROR;
-        n = convert(out.data(), static_cast<int32_t>(out.size()), &status);
+std::u16string ToUtf16(std::string_view bytes) {
+    std::u16string out(bytes.size(), u'\0');
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t i = AsciiPrefix(bytes);
+    for (size_t k = 0; k < i; ++k)
+        out[k] = p[k];
+    if (i == size)
+        return out;
+    const CodeTable& t = Table();
+    size_t n = i;
+    while (i < size) {
+        unsigned char c = p[i];
+        if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
+            out[n++] = t.single[c];
+            ++i;
+            continue;
+        }
+        char16_t u = t.pair[c << 8 | p[i + 1]];
+        out[n++] = u == kIllegal ? kNoCharacter : u;
+        i += u == kIllegal ? 1 : 2;
     }
-    if (U_FAILURE(status))
-        return Out();
-    out.resize(static_cast<size_t>(n));
+    out.resize(n);
     return out;
 }
 
-} // namespace
-
-std::u16string ToUtf16(std::string_view bytes) {
-    return Converted(std::u16string(bytes.size() + 1, u'\0'), [&](UChar* dest, int32_t capacity, UErrorCode* status) {
-        return ucnv_toUChars(Converter(), dest, capacity, bytes.data(), static_cast<int32_t>(bytes.size()), status);
-    });
-}
-
 std::string FromUtf16(std::u16string_view text) {
-    return Converted(std::string(text.size() * 2 + 1, '\0'), [&](char* dest, int32_t capacity, UErrorCode* status) {
-        return ucnv_fromUChars(Converter(), dest, capacity, text.data(), static_cast<int32_t>(text.size()), status);
-    });
+    return Table().Encode(text);
 }
 
 std::string ToUtf8(std::string_view bytes) {
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (AsciiPrefix(bytes) == bytes.size())
         return std::string(bytes);
     std::u16string u = ToUtf16(bytes);
     std::string out(u.size() * 3 + 1, '\0');

@@ -36,6 +36,8 @@ TEST(StrDiagnostics, one_fixture_per_kind_of_finding) {
         // ア (83 41) and ヂ (83 61) differ only in what would be a letter's case, were the second byte a letter.
         {"second bytes are no letters", "StringInfo\nID \x83\x41\nValue 1\nStringInfo\nID \x83\x61\nValue 2\n", {}},
         {"invalid bytes", "StringInfo\nID a\nValue \"\x81\x20\"\n", {{3, Kind::InvalidBytes}}},
+        // The Japanese system reads these single bytes as characters (U+0080, U+F8F0-U+F8F3) and writes them back.
+        {"single bytes of the system's code page", "StringInfo\nID a\nValue \x80\xA0\xFD\xFE\xFF\n", {}},
         {"unpaired quotes", "StringInfo\nID \"a\nValue \"b\"\"\nStringInfo\nID \"\"x\nValue c\n",
          {{2, Kind::UnpairedQuotes}, {3, Kind::UnpairedQuotes}, {5, Kind::UnpairedQuotes}}},
         {"text after the closing quote", "StringInfo\nID a\nValue \"b\" c\n", {{3, Kind::TextAfterQuote}}},
