@@ -94,6 +94,7 @@ struct CodeTable {
     std::vector<char16_t> pair = std::vector<char16_t>(65536, kIllegal);
     // The characters of single bytes beyond ICU's table, for the conversion back.
     std::vector<std::pair<char16_t, char>> added;
+    std::array<bool, 256> isAdded{};
     std::array<bool, 256> singleChanges{};
     std::array<std::string, 256> singleRoundTrip;
     std::vector<unsigned char> pairChanges = std::vector<unsigned char>(65536);
@@ -143,6 +144,7 @@ struct CodeTable {
              {std::pair{0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'}}) {
             kind[b] = Single;
             single[b] = u;
+            isAdded[b] = true;
             added.emplace_back(u, static_cast<char>(b));
         }
     }
@@ -295,6 +297,10 @@ void NormalizeRoundTrip(std::string& bytes) {
         if (c < 0x80)
             continue;
         if (t.kind[c] == CodeTable::Single) {
+            // The reader keeps a text with one of the system's extra single bytes as it was read, as it always
+            // has: those bytes changed how the text is shown, not which bytes are kept.
+            if (t.isAdded[c])
+                return;
             changes |= t.singleChanges[c];
             continue;
         }

@@ -32,8 +32,8 @@ std::string FromUtf16(std::u16string_view text);
 std::string FromUtf8(std::string_view utf8);
 
 // The bytes that a conversion to Unicode and back gives: characters that the code page can encode in more
-// than one way take their preferred encoding. Text with a byte sequence that is no character comes back
-// unchanged. ASCII text costs one scan.
+// than one way take their preferred encoding. Text with a byte sequence that is no character, or with one of the
+// single bytes 0x80, 0xA0, 0xFD to 0xFF, comes back unchanged. ASCII text costs one scan.
 void NormalizeRoundTrip(std::string& bytes);
 
 } // namespace strio::ansi

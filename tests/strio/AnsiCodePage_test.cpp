@@ -191,10 +191,11 @@ TEST(AnsiCodePage, invalid_text_passes_the_round_trip_unchanged) {
     std::string s = "\xED\x40\x81";
     ansi::NormalizeRoundTrip(s);
     EXPECT_EQ(s, "\xED\x40\x81");
-    // The system's extra single bytes are characters: text with them takes the round trip like any other.
+    // The system's extra single bytes show as characters, but what the reader keeps of a text with them stays
+    // as it always was: the text whole.
     std::string extra = "\x80\xED\x40\xFF";
     ansi::NormalizeRoundTrip(extra);
-    EXPECT_EQ(extra, "\x80\xFA\x5C\xFF");
+    EXPECT_EQ(extra, "\x80\xED\x40\xFF");
     std::string ascii = "plain";
     ansi::NormalizeRoundTrip(ascii);
     EXPECT_EQ(ascii, "plain");
