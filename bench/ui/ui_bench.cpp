@@ -45,6 +45,7 @@ public:
     std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest&) override {
         return ui::SaveAnswer{savePath, 0};
     }
+    std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
 
     Clock::time_point shownAt;
     QString savePath;

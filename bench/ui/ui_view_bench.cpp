@@ -51,6 +51,7 @@ public:
         }
     }
     std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest&) override { return std::nullopt; }
+    std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
 };
 
 template <typename T> T* Find(ui::TfmMain& window, const char* name) {

@@ -1,6 +1,6 @@
 #include "TableOutput.h"
 
-#include "AnsiCodePage.h"
+#include "CsvTable.h"
 #include "EInOutError.h"
 #include "ReplacingFile.h"
 #include "uTarvStrIo.h"
@@ -45,7 +45,12 @@ public:
             return;
         Write(buffer);
         buffer.clear();
-        if (last && file_)
+        if (last)
+            Commit();
+    }
+
+    void Commit() {
+        if (file_)
             file_->Commit();
     }
 
@@ -69,39 +74,10 @@ std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string&
     return rows.size();
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path) {
     Output out(path);
-    std::string buffer;
-    buffer.reserve(kChunk + 4096);
-    buffer += strio::ansi::FromUtf8("#,状態,識別,現テキスト,前テキスト\r\n");
-    for (const table::Row& row : rows.rows()) {
-        buffer += std::to_string(row.Number);
-        buffer += ',';
-        buffer += table::StateText(row.State);
-        buffer += ',';
-        AppendCsvField(buffer, row.Id);
-        buffer += ',';
-        AppendCsvField(buffer, row.Text);
-        buffer += ',';
-        AppendCsvField(buffer, row.Prev);
-        buffer += "\r\n";
-        out.Flush(buffer, false);
-    }
-    out.Flush(buffer, true);
+    table::WriteCsv(rows, std::nullopt, [&out](std::string_view bytes) { out.Write(bytes); });
+    out.Commit();
 }
 
 } // namespace cli

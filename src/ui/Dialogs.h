@@ -23,8 +23,19 @@ struct SaveAnswer {
     int filterIndex = 0;
 };
 
-// Everything the window asks of the user or plays to them: modal message boxes with one OK button, the save
-// prompt and the beep. The window gets one of these; tests give it a recorder with scripted answers.
+// What the open prompt is asked with: it lists the files of `folder` (its own choice when empty).
+struct OpenRequest {
+    QString title;
+    QStringList filters;
+    QString folder;
+    int filterIndex = 0;
+};
+
+// The chosen existing file, full path, and the file type shown.
+using OpenAnswer = SaveAnswer;
+
+// Everything the window asks of the user or plays to them: modal message boxes with one OK button, the save and
+// open prompts and the beep. The window gets one of these; tests give it a recorder with scripted answers.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -34,6 +45,8 @@ public:
     virtual void ShowMessage(MessageKind kind, const QString& title, const QString& text) = 0;
     // Empty when the user cancelled.
     virtual std::optional<SaveAnswer> AskSaveFile(const SaveRequest& request) = 0;
+    // Empty when the user cancelled.
+    virtual std::optional<OpenAnswer> AskOpenFile(const OpenRequest& request) = 0;
 };
 
 } // namespace ui

@@ -30,6 +30,22 @@ QString SuffixOfFilter(const QString& filter, const QString& fallback) {
     return m.hasMatch() ? m.captured(1) : fallback;
 }
 
+// Selects the file type `index` of `filters`, the first when there is no such entry; gives the one selected.
+QString SelectFilter(QFileDialog& dialog, const QStringList& filters, int index) {
+    dialog.setNameFilters(filters);
+    if (filters.isEmpty())
+        return QString();
+    const QString& filter = filters.at(index >= 0 && index < filters.size() ? index : 0);
+    dialog.selectNameFilter(filter);
+    return filter;
+}
+
+std::optional<SaveAnswer> Run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QtDialogs::ReadFileAnswer(dialog);
+}
+
 } // namespace
 
 void QtDialogs::Beep() { QApplication::beep(); }
@@ -39,10 +55,11 @@ void QtDialogs::ShowMessage(MessageKind kind, const QString& title, const QStrin
 }
 
 std::optional<SaveAnswer> QtDialogs::AskSaveFile(const SaveRequest& request) {
-    std::unique_ptr<QFileDialog> dialog = MakeSaveDialog(request, parent_);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return ReadSaveAnswer(*dialog);
+    return Run(*MakeSaveDialog(request, parent_));
+}
+
+std::optional<OpenAnswer> QtDialogs::AskOpenFile(const OpenRequest& request) {
+    return Run(*MakeOpenDialog(request, parent_));
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::MakeMessageBox(MessageKind kind, const QString& title, const QString& text,
@@ -60,14 +77,11 @@ std::unique_ptr<QFileDialog> QtDialogs::MakeSaveDialog(const SaveRequest& reques
     dialog->setFileMode(QFileDialog::AnyFile);
     // An existing file is replaced without a question.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog->setNameFilters(request.filters);
-    const int index = request.filterIndex >= 0 && request.filterIndex < request.filters.size() ? request.filterIndex : 0;
-    if (!request.filters.isEmpty())
-        dialog->selectNameFilter(request.filters.at(index));
+    const QString filter = SelectFilter(*dialog, request.filters, request.filterIndex);
     // A name typed without an extension gets the one of the chosen file type, and the default one under "*.*",
     // as the Windows dialog does.
     const QString fallback = request.defaultSuffix;
-    dialog->setDefaultSuffix(request.filters.isEmpty() ? fallback : SuffixOfFilter(request.filters.at(index), fallback));
+    dialog->setDefaultSuffix(filter.isEmpty() ? fallback : SuffixOfFilter(filter, fallback));
     QFileDialog* raw = dialog.get();
     QObject::connect(raw, &QFileDialog::filterSelected, raw,
                      [raw, fallback](const QString& filter) { raw->setDefaultSuffix(SuffixOfFilter(filter, fallback)); });
@@ -76,7 +90,15 @@ std::unique_ptr<QFileDialog> QtDialogs::MakeSaveDialog(const SaveRequest& reques
     return dialog;
 }
 
-SaveAnswer QtDialogs::ReadSaveAnswer(const QFileDialog& dialog) {
+std::unique_ptr<QFileDialog> QtDialogs::MakeOpenDialog(const OpenRequest& request, QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    SelectFilter(*dialog, request.filters, request.filterIndex);
+    return dialog;
+}
+
+SaveAnswer QtDialogs::ReadFileAnswer(const QFileDialog& dialog) {
     SaveAnswer answer;
     const QStringList files = dialog.selectedFiles();
     answer.fileName = files.isEmpty() ? QString() : files.first();

@@ -20,13 +20,15 @@ public:
     void Beep() override;
     void ShowMessage(MessageKind kind, const QString& title, const QString& text) override;
     std::optional<SaveAnswer> AskSaveFile(const SaveRequest& request) override;
+    std::optional<OpenAnswer> AskOpenFile(const OpenRequest& request) override;
 
     // The dialogs, built and filled but not shown, so that they can be checked without a user.
     static std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& title, const QString& text,
                                                        QWidget* parent);
     static std::unique_ptr<QFileDialog> MakeSaveDialog(const SaveRequest& request, QWidget* parent);
-    // The answer of a save dialog that the user has confirmed.
-    static SaveAnswer ReadSaveAnswer(const QFileDialog& dialog);
+    static std::unique_ptr<QFileDialog> MakeOpenDialog(const OpenRequest& request, QWidget* parent);
+    // The answer of a save or open dialog that the user has confirmed.
+    static SaveAnswer ReadFileAnswer(const QFileDialog& dialog);
 
 private:
     QWidget* parent_;

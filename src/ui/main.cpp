@@ -1,8 +1,11 @@
+#include "CommandLine.h"
 #include "QtDialogs.h"
 #include "Settings.h"
+#include "Translations.h"
 #include "uMain.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -43,9 +46,23 @@ bool HasDisplay() {
 #endif
 }
 
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a window, so also where there is no display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const ui::CommandLine early = ui::ParseCommandLine(args);
+    if (early.action == ui::CommandLine::Action::Help || early.action == ui::CommandLine::Action::Version) {
+        Print(stdout, early.action == ui::CommandLine::Action::Help ? ui::HelpText() : ui::VersionText());
+        return 0;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr, "%s (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", kNoDisplay);
         return 1;
@@ -56,6 +73,13 @@ int main(int argc, char* argv[]) {
     if (!platformComplaint.isEmpty())
         qWarning("%s", platformComplaint.constData());
     QCoreApplication::setApplicationName(QStringLiteral("velbrook"));
+    // What is left once Qt has taken its own options.
+    const ui::CommandLine line = ui::ParseCommandLine(QCoreApplication::arguments().mid(1));
+    if (line.action == ui::CommandLine::Action::Usage) {
+        Print(stderr, ui::UsageText(line.error));
+        return 2;
+    }
+    ui::InstallQtTranslations();
 
     ui::QtDialogs dialogs;
     ui::TfmMain fmMain(dialogs, ui::settings::FilePath());
@@ -63,5 +87,8 @@ int main(int argc, char* argv[]) {
     // Also when the session ends without the window being closed.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &fmMain, [&fmMain] { fmMain.close(); });
     fmMain.show();
+    // Merged once the window is up, each file as a drop of its own.
+    if (!line.files.isEmpty())
+        QTimer::singleShot(0, &fmMain, [&fmMain, files = line.files] { fmMain.OpenFiles(files); });
     return app.exec();
 }

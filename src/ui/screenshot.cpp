@@ -1,11 +1,17 @@
 // Shows the real window with STR files merged into it and saves a picture of it: the picture in the README.
-// Usage: velbrook-screenshot OUT.png [--tooltip ID] FILE...   (run under a display, e.g. xvfb-run; see
-// `make screenshot`). With --tooltip, the pointer rests on the current text of the row ID and its tooltip is in the
-// picture too.
+// Usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] FILE...   (run under a display,
+// e.g. xvfb-run; see `make screenshot`). With --tooltip, the pointer rests on the current text of the row ID and
+// its tooltip is in the picture too. With --save-dialog, the Save button is clicked afterwards and a picture of
+// the save dialog, in the folder of the first FILE, goes to DIALOG.png.
 #include "Dialogs.h"
+#include "QtDialogs.h"
+#include "Translations.h"
 #include "uMain.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QScreen>
@@ -14,17 +20,33 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// Nobody is there to close the boxes.
+// Nobody is there to close the boxes. The save prompt is shown for a moment, its picture taken, and cancelled.
 class NoDialogs final : public ui::Dialogs {
 public:
     void Beep() override {}
     void ShowMessage(ui::MessageKind, const QString& title, const QString& text) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     }
-    std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest&) override { return std::nullopt; }
+    std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest& request) override {
+        if (dialogPicture.isEmpty())
+            return std::nullopt;
+        std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(request, parent);
+        dialog->show();
+        QEventLoop wait;
+        QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+        wait.exec();
+        dialogSaved = dialog->grab().save(dialogPicture);
+        return std::nullopt;
+    }
+    std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
+
+    QWidget* parent = nullptr;
+    QString dialogPicture;
+    bool dialogSaved = false;
 };
 
 // Asks the list for the tooltip of the current text of the row `id`, as a resting pointer does.
@@ -45,19 +67,34 @@ bool ShowToolTip(QTableView& list, const QString& id) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ui::InstallQtTranslations();
     QStringList args = app.arguments().mid(1);
     QString tooltipId;
-    if (args.size() > 1 && args.at(1) == QStringLiteral("--tooltip") && args.size() > 2) {
-        tooltipId = args.at(2);
+    NoDialogs dialogs;
+    while (args.size() > 2 && args.at(1).startsWith(QStringLiteral("--"))) {
+        if (args.at(1) == QStringLiteral("--tooltip"))
+            tooltipId = args.at(2);
+        else if (args.at(1) == QStringLiteral("--save-dialog"))
+            dialogs.dialogPicture = args.at(2);
+        else
+            break;
         args.remove(1, 2);
     }
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: velbrook-screenshot OUT.png [--tooltip ID] FILE...\n");
+    if (args.size() < 2 || args.at(1).startsWith(QStringLiteral("--"))) {
+        std::fprintf(stderr, "usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] FILE...\n");
         return 2;
     }
     QTemporaryDir settings;
-    NoDialogs dialogs;
-    ui::TfmMain fmMain(dialogs, settings.filePath(QStringLiteral("velbrook.ini")));
+    const QString settingsFile = settings.filePath(QStringLiteral("velbrook.ini"));
+    // The save prompt offers a file beside the first one merged.
+    QFile ini(settingsFile);
+    if (!ini.open(QIODevice::WriteOnly) ||
+        ini.write("[DirSec]\r\nLastFile=" + QFile::encodeName(QFileInfo(args.at(1)).absolutePath()) +
+                  "/merged.str\r\n") < 0)
+        return 1;
+    ini.close();
+    ui::TfmMain fmMain(dialogs, settingsFile);
+    dialogs.parent = &fmMain;
     fmMain.resize(740, 440); // wide enough for every column
     fmMain.move(0, 0);
     fmMain.show();
@@ -82,6 +119,13 @@ int main(int argc, char* argv[]) {
         status = !picture.isNull() && picture.save(args.at(0)) ? 0 : 1;
         if (status != 0)
             std::fprintf(stderr, "velbrook-screenshot: cannot write %s\n", qPrintable(args.at(0)));
+        if (!dialogs.dialogPicture.isEmpty()) {
+            fmMain.BtnSaveClick();
+            if (!dialogs.dialogSaved) {
+                std::fprintf(stderr, "velbrook-screenshot: cannot write %s\n", qPrintable(dialogs.dialogPicture));
+                status = 1;
+            }
+        }
         app.quit();
     });
     app.exec();

@@ -49,10 +49,6 @@ QStringList DroppedFiles(const QMimeData* mime) {
     return files;
 }
 
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 QString FromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -63,6 +59,10 @@ std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path) {
 }
 
 } // namespace
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
@@ -81,6 +81,7 @@ void TfmMain::Guard(const std::function<void()>& handler) {
 
 void TfmMain::FormCreate() {
     saveFileName_ = QFile::decodeName(settings::ReadLastFile(settingsFile_).c_str());
+    lastFile_ = saveFileName_;
     setAcceptDrops(true);
 }
 
@@ -127,6 +128,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     }
     if (files.isEmpty())
         return;
+    lastFile_ = files.first();
     if (!IsStrFile(files.first())) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
         dialogs_.Beep();
@@ -243,6 +245,7 @@ void TfmMain::BtnSaveClick() {
     if (!answer)
         return;
     saveFileName_ = answer->fileName;
+    lastFile_ = saveFileName_;
     saveFilterIndex_ = answer->filterIndex;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written

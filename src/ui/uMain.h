@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -32,9 +33,13 @@ class TableModel;
 // "前テキスト"), a negative key sorts descending. 0 until the first click; neither a merge nor Clear changes it.
 extern std::int32_t SortKey;
 
+// A file name as the file functions take it: in the file system's encoding.
+std::string PathBytes(const QString& path);
+
 // The main window fmMain: the comparison table in the list LstView with the filter bar above its headings, the
 // bottom bar with Close, Save, Clear, the row count, the note of a file's findings and the progress bar, and the
-// list's context menu. Files dropped anywhere on it are merged into the table.
+// list's context menu. Files dropped anywhere on it, chosen in Open or named on the command line are merged into
+// the table.
 class TfmMain final : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +60,10 @@ public:
     void TEXTClick();
     void STR1Click();
     void BtnFindingsClick();
+    // uMainFiles.cpp: Open (Ctrl+O), the files of the command line, the CSV export.
+    void OpenClick();
+    void OpenFiles(const QStringList& files);
+    void CSV1Click();
     // uMainFilter.cpp: the filter bar changed; Ctrl+F; F3 and Shift+F3.
     void FilterChange();
     void FindTextClick();
@@ -113,6 +122,12 @@ private:
     table::ComparisonTable rows_;
     QString saveFileName_;
     int saveFilterIndex_ = 0;
+    // The file last opened (dropped, chosen in Open, given on the command line) or saved, STR or CSV: the Open
+    // prompt starts in its folder.
+    QString lastFile_;
+    int openFilterIndex_ = 0;
+    QString csvFileName_;
+    int csvFilterIndex_ = 0;
     bool settingsWritten_ = false;
     FindingsPass findingsPass_;
 
@@ -135,6 +150,10 @@ private:
     QAction* TEXT = nullptr;
     QAction* STR1 = nullptr;
     QAction* N3 = nullptr;
+    QAction* Open = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* CSV1 = nullptr;
     QAction* FindText = nullptr;
     QAction* NextChg = nullptr;
     QAction* PrevChg = nullptr;

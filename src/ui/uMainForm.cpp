@@ -149,6 +149,18 @@ void TfmMain::BuildPopupMenu() {
     STR1->setShortcutVisibleInContextMenu(true);
     addAction(STR1);
 
+    // The file commands: Open at the top, Ctrl+O anywhere in the window; the CSV export at the bottom.
+    Open = MakeAction(this, "Open", QStringLiteral("開く..."));
+    N2 = MakeSeparator(this, "N2");
+    PopupMenu1->insertActions(SellAll, {Open, N2});
+    Open->setShortcut(QKeySequence::Open);
+    Open->setShortcutContext(Qt::WindowShortcut);
+    Open->setShortcutVisibleInContextMenu(true);
+    addAction(Open);
+    N4 = MakeSeparator(this, "N4");
+    CSV1 = MakeAction(this, "CSV1", QStringLiteral("CSV で書き出す..."));
+    PopupMenu1->addActions({N4, CSV1});
+
     // Window shortcuts outside the menu.
     FindText = MakeAction(this, "FindText", QStringLiteral("検索"));
     FindText->setShortcut(QKeySequence::Find);
@@ -172,6 +184,8 @@ void TfmMain::BindEvents() {
     connect(ID, &QAction::triggered, this, [this] { Guard([this] { IDClick(); }); });
     connect(TEXT, &QAction::triggered, this, [this] { Guard([this] { TEXTClick(); }); });
     connect(STR1, &QAction::triggered, this, [this] { Guard([this] { STR1Click(); }); });
+    connect(Open, &QAction::triggered, this, [this] { Guard([this] { OpenClick(); }); });
+    connect(CSV1, &QAction::triggered, this, [this] { Guard([this] { CSV1Click(); }); });
     connect(FindText, &QAction::triggered, this, [this] { Guard([this] { FindTextClick(); }); });
     connect(NextChg, &QAction::triggered, this, [this] { Guard([this] { NextChangeClick(); }); });
     connect(PrevChg, &QAction::triggered, this, [this] { Guard([this] { PrevChangeClick(); }); });

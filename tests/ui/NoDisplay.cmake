@@ -17,3 +17,13 @@ foreach(display "" ":77")
         message(FATAL_ERROR "DISPLAY='${display}': expected one line about the display on stderr, got:\n${err}")
     endif()
 endforeach()
+
+# --help and --version answer on standard output, with no display at all.
+foreach(option --help --version)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM ${PROGRAM} ${option}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^(usage: )?velbrook ")
+        message(FATAL_ERROR "${option}: expected exit 0 and the text on stdout, got '${status}'\nout: ${out}\nerr: ${err}")
+    endif()
+endforeach()

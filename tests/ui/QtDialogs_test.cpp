@@ -1,6 +1,9 @@
 #include "QtDialogs.h"
+#include "Translations.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,7 +42,7 @@ private slots:
         QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(dialog->selectedFiles(), QStringList{name});
 
-        const ui::SaveAnswer answer = ui::QtDialogs::ReadSaveAnswer(*dialog);
+        const ui::SaveAnswer answer = ui::QtDialogs::ReadFileAnswer(*dialog);
         QCOMPARE(answer.fileName, name);
         QCOMPARE(answer.filterIndex, 0);
     }
@@ -63,7 +66,23 @@ private slots:
         dialog->selectNameFilter(request.filters.at(chosenIndex));
         emit dialog->filterSelected(request.filters.at(chosenIndex));
         QCOMPARE(dialog->defaultSuffix(), suffix);
-        QCOMPARE(ui::QtDialogs::ReadSaveAnswer(*dialog).filterIndex, chosenIndex);
+        QCOMPARE(ui::QtDialogs::ReadFileAnswer(*dialog).filterIndex, chosenIndex);
+    }
+
+    void the_open_dialog_lists_existing_files_of_the_folder_asked_for() {
+        QTemporaryDir dir;
+        ui::OpenRequest request;
+        request.title = QStringLiteral("結合するファイルの指定");
+        request.filters = Request(QString(), 0).filters;
+        request.folder = dir.path();
+        request.filterIndex = 1;
+        std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeOpenDialog(request, nullptr);
+        QCOMPARE(dialog->windowTitle(), request.title);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        QCOMPARE(dialog->nameFilters(), request.filters);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("テキストファイル(*.txt)"));
     }
 
     void message_boxes_have_their_title_icon_and_one_ok_button_data() {
@@ -87,6 +106,19 @@ private slots:
         QCOMPARE(box->standardButton(box->buttons().first()), QMessageBox::Ok);
         QCOMPARE(box->defaultButton(), box->buttons().first());
         QCOMPARE(box->escapeButton(), box->buttons().first());
+    }
+
+    // Last: the translations stay installed for the rest of the program.
+    void qt_texts_are_japanese_once_the_translations_are_loaded() {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        QTemporaryDir empty;
+        QVERIFY(!ui::InstallQtTranslations(empty.path()));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
+            QSKIP("Qt's Japanese translations (qt6-translations-l10n) are not installed");
+        QVERIFY(ui::InstallQtTranslations());
+        QCOMPARE(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+                 QStringLiteral("キャンセル"));
     }
 };
 

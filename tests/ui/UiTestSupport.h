@@ -12,19 +12,29 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <QFileDevice>
+#else
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace uitest {
 
-// Stands in for the user: records every beep, box and save prompt in order, and answers the prompts from a
-// script (no answer left: cancel).
+// Stands in for the user: records every beep, box and prompt in order, and answers the prompts from a script
+// (no answer left: cancel).
 class RecordingDialogs final : public ui::Dialogs {
 public:
     struct Message {
@@ -48,16 +58,29 @@ public:
         return answer;
     }
 
+    std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest& request) override {
+        openRequests.push_back(request);
+        events.push_back(QStringLiteral("open prompt"));
+        if (openAnswers.empty())
+            return std::nullopt;
+        std::optional<ui::OpenAnswer> answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+
     void Forget() {
         events.clear();
         messages.clear();
         saveRequests.clear();
+        openRequests.clear();
     }
 
-    QStringList events; // "beep", "title:text", "save prompt"
+    QStringList events; // "beep", "title:text", "save prompt", "open prompt"
     std::vector<Message> messages;
     std::vector<ui::SaveRequest> saveRequests;
     std::deque<std::optional<ui::SaveAnswer>> saveAnswers;
+    std::vector<ui::OpenRequest> openRequests;
+    std::deque<std::optional<ui::OpenAnswer>> openAnswers;
 };
 
 // Program text (ANSI code page) from UTF-8 source text, and back.
@@ -88,6 +111,36 @@ inline std::string ReadFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll().toStdString();
+}
+
+// Runs `write` while the file `path` cannot be written: a read-only file on Windows; elsewhere files may not grow
+// past a few bytes, which stops root as well.
+inline void WhileUnwritable(const QString& path, const std::function<void()>& write) {
+#ifdef Q_OS_WIN
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    write();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#else
+    Q_UNUSED(path);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 32;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+#endif
+}
+
+// Every field of every row, in display order.
+inline std::vector<std::tuple<std::uint32_t, table::RowState, std::string, std::string, std::string>>
+Snapshot(const ui::TfmMain& window) {
+    std::vector<std::tuple<std::uint32_t, table::RowState, std::string, std::string, std::string>> rows;
+    for (const table::Row& r : window.Rows().rows())
+        rows.emplace_back(r.Number, r.State, r.Id, r.Text, r.Prev);
+    return rows;
 }
 
 // Sends a drag and a drop of `paths` to `target`, as the platform does when files are dropped on it, and runs

@@ -14,13 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
-#ifdef Q_OS_WIN
-#include <QFileDevice>
-#else
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using uitest::Entries;
 using uitest::StrBytes;
@@ -53,24 +47,8 @@ void SelectRows(Window& w, const QList<int>& positions) {
 
 void Trigger(Window& w, const char* action) { w.Find<QAction>(action)->trigger(); }
 
-// Saves while the file cannot be written: a read-only file on Windows; elsewhere files may not grow past a few
-// bytes, which stops root as well.
 void SaveFailing(Window& w, const QString& path) {
-#ifdef Q_OS_WIN
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
-    SaveAs(w, path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-#else
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 32;
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    SaveAs(w, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-#endif
+    uitest::WhileUnwritable(path, [&] { SaveAs(w, path); });
 }
 
 } // namespace

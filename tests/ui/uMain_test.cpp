@@ -13,24 +13,15 @@
 #include <QTest>
 
 #include <sys/stat.h>
-#include <tuple>
 
 using uitest::Entries;
+using uitest::Snapshot;
 using uitest::Window;
 
 namespace {
 
 const Entries kFirst{{"IDS_A", "りんご"}, {"IDS_B", "みかん"}, {"IDS_C", "ぶどう"}};
 const Entries kSecond{{"IDS_A", "りんご"}, {"IDS_B", "ミカン"}, {"IDS_D", "もも"}};
-
-// Every field of every row, in display order.
-std::vector<std::tuple<std::uint32_t, table::RowState, std::string, std::string, std::string>>
-Snapshot(const ui::TfmMain& window) {
-    std::vector<std::tuple<std::uint32_t, table::RowState, std::string, std::string, std::string>> rows;
-    for (const table::Row& r : window.Rows().rows())
-        rows.emplace_back(r.Number, r.State, r.Id, r.Text, r.Prev);
-    return rows;
-}
 
 // Clicks a column heading as the user does.
 void ClickColumn(Window& w, int column) {
@@ -362,9 +353,11 @@ private slots:
         QStringList items;
         for (QAction* a : w.Find<QMenu>("PopupMenu1")->actions())
             items << a->objectName() + (a->isSeparator() ? "-" : ":" + a->text()) + (a->isVisible() ? "" : " hidden");
-        QCOMPARE(items, QStringList({"SellAll:全選択", "N1-", "ID:ＩＤをコピー", "TEXT:テキストをコピー",
-                                     "STR1:STR形式でコピー", "N3- hidden"}));
+        QCOMPARE(items, QStringList({"Open:開く...", "N2-", "SellAll:全選択", "N1-", "ID:ＩＤをコピー",
+                                     "TEXT:テキストをコピー", "STR1:STR形式でコピー", "N3- hidden", "N4-",
+                                     "CSV1:CSV で書き出す..."}));
         QCOMPARE(w.Find<QAction>("STR1")->shortcut(), QKeySequence(QKeySequence::Copy));
+        QCOMPARE(w.Find<QAction>("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     }
 };
 

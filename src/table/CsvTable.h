@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ComparisonTable.h"
+#include "Merge.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The table as CSV, the one layout that the window's export and velbrook-cli's --csv both write: the header row
+// "#,状態,識別,現テキスト,前テキスト", then number, state, ID, current text and previous text of each row, fields
+// quoted as RFC 4180 has it, every row ended by CR LF, all of it in the ANSI code page.
+namespace table {
+
+// Appends one CSV field: quoted, with inner quotation marks doubled, when it holds a comma, a quotation mark,
+// CR or LF. None of these bytes is ever the second byte of a double-byte character.
+void AppendCsvField(std::string& out, std::string_view field);
+
+// The rows written: every row (no value), or those at the given display positions, in that order.
+using CsvRows = std::optional<std::span<const int>>;
+
+// Hands the CSV bytes to `write` in pieces of about a megabyte, so a large table never sits in memory twice.
+// `progress` (may be null) gets the number of rows as its maximum and a step for each row. Returns the number of
+// rows written.
+std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::function<void(std::string_view)>& write,
+                     MergeProgress* progress = nullptr);
+
+// Writes the CSV file `fileName`; a former file is replaced only once the new one is complete. Throws EInOutError.
+std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& table, CsvRows rows,
+                        MergeProgress* progress = nullptr);
+
+} // namespace table

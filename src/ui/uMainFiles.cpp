@@ -1,0 +1,63 @@
+// The window's file commands besides Save: Open, the files named on the command line, and the CSV export.
+#include "CsvTable.h"
+#include "Dialogs.h"
+#include "ProgressSteps.h"
+#include "TableModel.h"
+#include "uMain.h"
+
+#include <QFileInfo>
+
+namespace ui {
+
+void TfmMain::OpenClick() {
+    OpenRequest request;
+    request.title = QStringLiteral("結合するファイルの指定");
+    request.filters = {QStringLiteral("STRファイル(*.str)"), QStringLiteral("テキストファイル(*.txt)"),
+                       QStringLiteral("全てのファイル(*.*)")};
+    request.folder = lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).absolutePath();
+    request.filterIndex = openFilterIndex_;
+    const std::optional<OpenAnswer> answer = dialogs_.AskOpenFile(request);
+    if (!answer)
+        return;
+    openFilterIndex_ = answer->filterIndex;
+    WMDropFiles({answer->fileName});
+}
+
+// Each file on its own, as if the files were dropped one after another: one that fails has had its box, and the
+// next is merged all the same.
+void TfmMain::OpenFiles(const QStringList& files) {
+    for (const QString& file : files)
+        Guard([this, &file] { WMDropFiles({file}); });
+}
+
+void TfmMain::CSV1Click() {
+    SaveRequest request;
+    request.title = QStringLiteral("書き出すファイルの指定");
+    request.filters = {QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全てのファイル(*.*)")};
+    request.defaultSuffix = QStringLiteral("csv");
+    request.filterIndex = csvFilterIndex_;
+    request.fileName = csvFileName_;
+    if (request.fileName.isEmpty() && !lastFile_.isEmpty()) {
+        // The first export offers the name of the last file, beside it, as a CSV file.
+        const QFileInfo last(lastFile_);
+        request.fileName = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() + QStringLiteral(".csv");
+    }
+    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
+    if (!answer)
+        return;
+    csvFileName_ = answer->fileName;
+    csvFilterIndex_ = answer->filterIndex;
+    lastFile_ = csvFileName_;
+    std::size_t written = 0;
+    {
+        ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
+        // What the list shows, in its order; the table's other rows stay out of the file.
+        const table::CsvRows shown = model_->ShowsAll() ? table::CsvRows() : table::CsvRows(model_->Shown());
+        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress);
+        dialogs_.Beep();
+    }
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
+                         QStringLiteral("書込：") + QString::number(written));
+}
+
+} // namespace ui
