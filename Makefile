@@ -46,12 +46,12 @@ package: deps
 	scripts/test-package $(PACKAGETREE)/*.deb
 
 # The window with the samples merged, on a virtual X display, as docs/screenshot.png: the changed characters of the
-# 更新 rows marked, and the tooltip of one of them with both texts. Then its save dialog, in Japanese, as
-# docs/save-dialog.png.
+# 更新 rows marked, and the tooltip of one of them with both texts. Then its save dialog, as a Japanese desktop shows
+# it, as docs/save-dialog.png.
 screenshot: deps
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS) --target velbrook-screenshot
-	xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" env QT_QPA_PLATFORM=xcb \
+	xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" env QT_QPA_PLATFORM=xcb LC_ALL=ja_JP.UTF-8 \
 	    $(RELEASE)/src/ui/velbrook-screenshot docs/screenshot.png --tooltip IDS_NPC_GREETING \
 	    --save-dialog docs/save-dialog.png samples/old.str samples/new.str
 

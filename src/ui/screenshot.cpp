@@ -35,6 +35,7 @@ public:
         if (dialogPicture.isEmpty())
             return std::nullopt;
         std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(request, parent);
+        dialog->resize(760, 420); // the columns' texts whole
         dialog->show();
         QEventLoop wait;
         QTimer::singleShot(1000, &wait, &QEventLoop::quit);
