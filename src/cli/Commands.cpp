@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Carry.h"
 #include "Merge.h"
 #include "SortProc.h"
 #include "StrDiagnostics.h"
@@ -17,6 +18,7 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
+                               "[--sort COLUMN]... FILE... | carry --translation OLD_TR [-o OUT] [--todo CSV] "
                                "[--sort COLUMN]... FILE... | --help\n";
 
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
@@ -25,6 +27,7 @@ text entries) in a terminal, as the velbrook window does with dropped files.
 usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
+  velbrook-cli carry --translation OLD_TR [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
   velbrook-cli --help
 
 check FILE
@@ -66,6 +69,29 @@ merge FILE...
     exit 0  every FILE merged and every output written.
     exit 2  a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
 
+carry --translation OLD_TR FILE...
+  Carries a translation over to a new version of its original, as the window's command 翻訳を引き継いで保存...
+  does. The FILEs are the versions of the original, oldest first, merged as merge does (with its summary
+  lines), so the last FILE is the new original; OLD_TR is the translation of the version before it, an STR file
+  with the same IDs. Every row the new original holds (追加, 更新 or 同一; a row without a state is gone from it
+  and not written) gives one entry, in display order, with the row's ID and
+    - for a 同一 row whose ID OLD_TR holds (letter case ignored, as the merge matches IDs; of several entries
+      with that ID the first in the file): the translated text from OLD_TR, carried;
+    - for every other row (追加, 更新, or 同一 without a translation): the new original's text, to translate.
+  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate.
+  An OLD_TR that fails the format check or cannot be read: exit 2 as for a FILE, nothing is written.
+
+  -o OUT         Writes the new translation as an STR file in the layout of the Save command ("-": standard
+                 output). An existing OUT, OLD_TR included, is replaced only once the new file is complete.
+                 Without -o nothing is written and only the counts are printed.
+  --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
+                 the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳", then
+                 the ID, state, current text, previous text and OLD_TR's text for that ID, if any, per row (a
+                 changed entry comes with the translation it had).
+  --sort COLUMN  As for merge, before anything is written.
+    exit 0  every file read and every output written.
+    exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
+
 Usage errors (no FILE, an unknown option, an option without its value, a bad COLUMN) print a usage line on
 standard error and exit 2. Messages go to standard error in UTF-8; standard output carries only data. File
 contents, STR and CSV output are Shift_JIS (CP932) bytes.
@@ -94,6 +120,8 @@ struct MergeArgs {
     std::vector<std::string> files;
     std::optional<std::string> out;
     std::optional<std::string> csv;
+    std::optional<std::string> translation; // carry only, as is todo; csv is merge's only
+    std::optional<std::string> todo;
     std::vector<int> sortColumns;
 };
 
@@ -115,8 +143,12 @@ bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std
     return true;
 }
 
-// Reads the arguments of merge; on a usage error gives its description in `error`.
+// Reads the arguments of merge or carry (args[0]); on a usage error gives its description in `error`.
 bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
+    const bool carry = args[0] == "carry";
+    const std::vector<std::string_view> options =
+        carry ? std::vector<std::string_view>{"--translation", "--todo", "--sort", "-o"}
+              : std::vector<std::string_view>{"--csv", "--sort", "-o"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -129,10 +161,10 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
             optionsEnded = true;
             continue;
         }
-        std::string_view option = IsOption(a, "--csv")    ? "--csv"
-                                  : IsOption(a, "--sort") ? "--sort"
-                                  : IsOption(a, "-o")     ? "-o"
-                                                          : "";
+        std::string_view option;
+        for (std::string_view name : options)
+            if (IsOption(a, std::string(name)))
+                option = name;
         if (option.empty()) {
             error = "unknown option '" + a + "'";
             return false;
@@ -143,6 +175,10 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         }
         if (option == "--csv") {
             m.csv = value;
+        } else if (option == "--translation") {
+            m.translation = value;
+        } else if (option == "--todo") {
+            m.todo = value;
         } else if (option == "-o") {
             m.out = value;
         } else if (int column = ParseColumn(value); column >= 0) {
@@ -153,8 +189,44 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         }
     }
     if (m.files.empty()) {
-        error = "merge needs at least one FILE";
+        error = args[0] + " needs at least one FILE";
         return false;
+    }
+    if (carry && !m.translation) {
+        error = "carry needs --translation OLD_TR";
+        return false;
+    }
+    if (m.out == "-" && m.todo == "-") {
+        error = "-o and --todo cannot both write to standard output";
+        return false;
+    }
+    return true;
+}
+
+// Reads a file that must pass the format check into `list`; false, with the message said, when it does not.
+bool LoadFile(const std::string& file, strio::StrList& list, Context& context) {
+    context.file = file;
+    if (!strio::IsStrFile(file)) {
+        NotStrFile(file);
+        return false;
+    }
+    strio::LoadCheckedStrFile(file, list);
+    return true;
+}
+
+// Merges the FILEs into an empty table, as drops of them one by one, then clicks the columns to sort by.
+bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context) {
+    for (const std::string& file : m.files) {
+        strio::StrList list;
+        if (!LoadFile(file, list, context))
+            return false;
+        table::MergeCounts counts = table::MergeStrings(rows, std::move(list));
+        std::cerr << table::SummaryText(counts) << '\n';
+    }
+    std::int32_t key = 0;
+    for (int column : m.sortColumns) {
+        key = table::ClickedSortKey(key, column);
+        table::SortRows(rows, key);
     }
     return true;
 }
@@ -165,22 +237,8 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
     if (!ParseMerge(args, m, error))
         return Usage(error);
     table::ComparisonTable rows;
-    for (const std::string& file : m.files) {
-        context.file = file;
-        if (!strio::IsStrFile(file)) {
-            NotStrFile(file);
-            return 2;
-        }
-        strio::StrList list;
-        strio::LoadCheckedStrFile(file, list);
-        table::MergeCounts counts = table::MergeStrings(rows, std::move(list));
-        std::cerr << table::SummaryText(counts) << '\n';
-    }
-    std::int32_t key = 0;
-    for (int column : m.sortColumns) {
-        key = table::ClickedSortKey(key, column);
-        table::SortRows(rows, key);
-    }
+    if (!MergeFiles(m, rows, context))
+        return 2;
     if (m.out) {
         context.file = *m.out;
         std::size_t written = WriteStrTable(rows, *m.out);
@@ -190,6 +248,31 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
         context.file = *m.csv;
         WriteCsvTable(rows, *m.csv);
     }
+    return 0;
+}
+
+int RunCarry(const std::vector<std::string>& args, Context& context) {
+    MergeArgs m;
+    std::string error;
+    if (!ParseMerge(args, m, error))
+        return Usage(error);
+    // The translation first: a wrong file given there stops the command before any merge.
+    strio::StrList oldTranslation;
+    if (!LoadFile(*m.translation, oldTranslation, context))
+        return 2;
+    table::ComparisonTable rows;
+    if (!MergeFiles(m, rows, context))
+        return 2;
+    const table::CarriedTranslation carried = table::CarryTranslation(rows, oldTranslation);
+    if (m.out) {
+        context.file = *m.out;
+        WriteStrList(carried.Entries, *m.out);
+    }
+    if (m.todo) {
+        context.file = *m.todo;
+        WriteTodoCsv(rows, oldTranslation, carried.Todo, *m.todo);
+    }
+    std::cerr << table::CarryText(carried.Counts) << '\n';
     return 0;
 }
 
@@ -248,6 +331,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
         return RunCheck(args, context);
     if (args[0] == "merge")
         return RunMerge(args, context);
+    if (args[0] == "carry")
+        return RunCarry(args, context);
     return Usage("unknown command '" + args[0] + "'");
 }
 

@@ -59,19 +59,36 @@ private:
     std::unique_ptr<strio::ReplacingFile> file_;
 };
 
-} // namespace
-
-std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path) {
+// Writes the entries of `items` in the STR layout, `item.*id` and `item.*text` of each.
+template <typename Item>
+void WriteStr(const std::vector<Item>& items, std::string Item::*id, std::string Item::*text, const std::string& path) {
     Output out(path);
     std::string buffer;
     buffer.reserve(kChunk + 4096);
-    strio::AppendStrHeader(buffer, static_cast<long long>(rows.size()));
-    for (const table::Row& row : rows.rows()) {
-        strio::AppendStrEntry(buffer, row.Id, row.Text);
+    strio::AppendStrHeader(buffer, static_cast<long long>(items.size()));
+    for (const Item& item : items) {
+        strio::AppendStrEntry(buffer, item.*id, item.*text);
         out.Flush(buffer, false);
     }
     out.Flush(buffer, true);
+}
+
+} // namespace
+
+std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path) {
+    WriteStr(rows.rows(), &table::Row::Id, &table::Row::Text, path);
     return rows.size();
+}
+
+void WriteStrList(const strio::StrList& list, const std::string& path) {
+    WriteStr(list, &strio::StrEntry::Id, &strio::StrEntry::Text, path);
+}
+
+void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,
+                  const std::vector<table::TodoRow>& todo, const std::string& path) {
+    Output out(path);
+    table::WriteTodoCsv(rows, oldTranslation, todo, [&out](std::string_view bytes) { out.Write(bytes); });
+    out.Commit();
 }
 
 void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path) {

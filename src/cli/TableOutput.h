@@ -1,15 +1,25 @@
 #pragma once
 
+#include "Carry.h"
 #include "ComparisonTable.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace cli {
 
 // Writes the table in display order as an STR file, the bytes the window's Save command writes: each row's ID
 // and current text. "-" is standard output. Returns the number of entries written. Throws EInOutError.
 std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path);
+
+// Writes `list` as an STR file in the layout of the Save command. "-" is standard output. Throws EInOutError.
+void WriteStrList(const strio::StrList& list, const std::string& path);
+
+// Writes the rows of a carried translation still to translate as CSV (CsvTable.h). "-" is standard output.
+// Throws EInOutError.
+void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,
+                  const std::vector<table::TodoRow>& todo, const std::string& path);
 
 // Writes the table in display order as CSV, in the layout the window's export writes too (CsvTable.h). "-" is
 // standard output. Throws EInOutError.

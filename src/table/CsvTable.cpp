@@ -3,23 +3,50 @@
 #include "AnsiCodePage.h"
 #include "ReplacingFile.h"
 
+#include <initializer_list>
+
 namespace table {
 
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-void AppendCsvRow(std::string& out, const Row& row) {
-    out += std::to_string(row.Number);
-    out += ',';
-    out += StateText(row.State);
-    out += ',';
-    AppendCsvField(out, row.Id);
-    out += ',';
-    AppendCsvField(out, row.Text);
-    out += ',';
-    AppendCsvField(out, row.Prev);
+// One record: the fields, each as AppendCsvField writes it, separated by commas and ended by CR LF.
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first)
+            out += ',';
+        first = false;
+        AppendCsvField(out, field);
+    }
     out += "\r\n";
+}
+
+void AppendCsvRow(std::string& out, const Row& row) {
+    AppendCsvRecord(out, {std::to_string(row.Number), StateText(row.State), row.Id, row.Text, row.Prev});
+}
+
+// Hands `write` the header (UTF-8, written in the code page) and the records that `append` makes for 0 to
+// count - 1, in pieces of about kChunk bytes.
+template <typename Append>
+void WriteRecords(const char* header, std::size_t count, Append append,
+                  const std::function<void(std::string_view)>& write, MergeProgress* progress) {
+    if (progress)
+        progress->SetMaximum(static_cast<std::int64_t>(count));
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    buffer += strio::ansi::FromUtf8(header);
+    for (std::size_t i = 0; i < count; ++i) {
+        append(buffer, i);
+        if (buffer.size() >= kChunk) {
+            write(buffer);
+            buffer.clear();
+        }
+        if (progress)
+            progress->Step(1);
+    }
+    write(buffer);
 }
 
 } // namespace
@@ -41,22 +68,27 @@ void AppendCsvField(std::string& out, std::string_view field) {
 std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::function<void(std::string_view)>& write,
                      MergeProgress* progress) {
     const std::size_t count = rows ? rows->size() : table.size();
-    if (progress)
-        progress->SetMaximum(static_cast<std::int64_t>(count));
-    std::string buffer;
-    buffer.reserve(kChunk + 4096);
-    buffer += strio::ansi::FromUtf8("#,状態,識別,現テキスト,前テキスト\r\n");
-    for (std::size_t i = 0; i < count; ++i) {
-        AppendCsvRow(buffer, table.at(rows ? static_cast<std::size_t>((*rows)[i]) : i));
-        if (buffer.size() >= kChunk) {
-            write(buffer);
-            buffer.clear();
-        }
-        if (progress)
-            progress->Step(1);
-    }
-    write(buffer);
+    WriteRecords(
+        "#,状態,識別,現テキスト,前テキスト\r\n", count,
+        [&](std::string& out, std::size_t i) {
+            AppendCsvRow(out, table.at(rows ? static_cast<std::size_t>((*rows)[i]) : i));
+        },
+        write, progress);
     return count;
+}
+
+std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::StrList& oldTranslation,
+                         std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write) {
+    WriteRecords(
+        "識別,状態,現テキスト,前テキスト,前の翻訳\r\n", todo.size(),
+        [&](std::string& out, std::size_t i) {
+            const Row& row = table.at(todo[i].Row);
+            const std::string_view translation =
+                todo[i].Translation == TodoRow::kNone ? std::string_view() : oldTranslation[todo[i].Translation].Text;
+            AppendCsvRecord(out, {row.Id, StateText(row.State), row.Text, row.Prev, translation});
+        },
+        write, nullptr);
+    return todo.size();
 }
 
 std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& table, CsvRows rows,

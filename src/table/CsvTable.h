@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Carry.h"
 #include "ComparisonTable.h"
 #include "Merge.h"
 
@@ -31,5 +32,11 @@ std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::func
 // Writes the CSV file `fileName`; a former file is replaced only once the new one is complete. Throws EInOutError.
 std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& table, CsvRows rows,
                         MergeProgress* progress = nullptr);
+
+// The rows of a carried translation still to translate (Carry.h), in the same CSV form: the header row
+// "識別,状態,現テキスト,前テキスト,前の翻訳", then ID, state, current text, previous text and the old translation's
+// text for the ID (empty when it has none) of each row. Returns the number of rows written.
+std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::StrList& oldTranslation,
+                         std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write);
 
 } // namespace table

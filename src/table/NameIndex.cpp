@@ -8,6 +8,7 @@
 #include <bit>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace table {
 
@@ -42,7 +43,7 @@ NameIndex::NameIndex(const strio::StrList& lines) {
         const std::size_t hash = Hash(key);
         const auto line = static_cast<std::uint32_t>(i);
         if (Slot* slot = Find(key, hash)) {
-            // Chained last line first here; SortGroups puts each chain into sorted order.
+            // Chained last line first while the lines come in; turned round below.
             const std::uint32_t head = slot->line - 1;
             if (next_[head] == kNone)
                 multi_.push_back(static_cast<std::size_t>(slot - slots_.data()));
@@ -54,6 +55,16 @@ NameIndex::NameIndex(const strio::StrList& lines) {
         while (slots_[s].line != 0)
             s = (s + 1) & mask_;
         slots_[s] = Slot{static_cast<std::uint32_t>(hash >> 32), line + 1};
+    }
+    for (std::size_t s : multi_) {
+        std::uint32_t reversed = kNone;
+        for (std::uint32_t i = slots_[s].line - 1; i != kNone;) {
+            const std::uint32_t after = next_[i];
+            next_[i] = reversed;
+            reversed = i;
+            i = after;
+        }
+        slots_[s].line = reversed + 1;
     }
 }
 
@@ -84,14 +95,23 @@ std::string_view NameIndex::KeyOf(std::uint32_t line) const noexcept {
     return std::string_view(keys_).substr(begin, keyEnd_[line] - begin);
 }
 
-NameIndex::Slot* NameIndex::Find(std::string_view key, std::size_t hash) noexcept {
+const NameIndex::Slot* NameIndex::Find(std::string_view key, std::size_t hash) const noexcept {
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t s = hash & mask_; slots_[s].line != 0; s = (s + 1) & mask_) {
-        Slot& slot = slots_[s];
+        const Slot& slot = slots_[s];
         if (slot.tag == tag && KeyOf((slot.line & ~kSpent) - 1) == key)
             return &slot;
     }
     return nullptr;
+}
+
+NameIndex::Slot* NameIndex::Find(std::string_view key, std::size_t hash) noexcept {
+    return const_cast<Slot*>(std::as_const(*this).Find(key, hash));
+}
+
+std::uint32_t NameIndex::First(std::string_view key, std::size_t hash) const noexcept {
+    const Slot* slot = Find(key, hash);
+    return !slot || (slot->line & kSpent) ? kNone : slot->line - 1;
 }
 
 std::uint32_t NameIndex::Take(std::string_view key, std::size_t hash) noexcept {

@@ -14,8 +14,8 @@ namespace table {
 class LineSorter;
 
 // The lines of a loaded list grouped by the fold key of their names (see LocaleKey.h). Each group chains its
-// remaining lines in the order of the list sort, so "the first remaining line with this name" is one hash
-// look-up instead of a scan of the list.
+// remaining lines, in file order until SortGroups puts them in the order of the list sort, so "the first
+// remaining line with this name" is one hash look-up instead of a scan of the list.
 class NameIndex {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
@@ -29,6 +29,10 @@ public:
     static std::size_t Hash(std::string_view key) noexcept;
     // Asks the processor for the slot of `hash` ahead of Take.
     void Prefetch(std::size_t hash) const noexcept;
+
+    // The first remaining line whose name has the fold key `key` (with hash `hash`), left in place; kNone when
+    // there is none.
+    std::uint32_t First(std::string_view key, std::size_t hash) const noexcept;
 
     // Removes and returns the first remaining line whose name has the fold key `key` (with hash `hash`);
     // kNone when there is none.
@@ -44,6 +48,7 @@ private:
     static constexpr std::uint32_t kSpent = 0x80000000u;
 
     std::string_view KeyOf(std::uint32_t line) const noexcept;
+    const Slot* Find(std::string_view key, std::size_t hash) const noexcept;
     Slot* Find(std::string_view key, std::size_t hash) noexcept;
 
     std::string keys_;                // the names' fold keys, one after the other

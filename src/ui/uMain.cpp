@@ -60,6 +60,11 @@ std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path) {
 
 } // namespace
 
+QStringList StrFileTypes() {
+    return {QStringLiteral("STRファイル(*.str)"), QStringLiteral("テキストファイル(*.txt)"),
+            QStringLiteral("全てのファイル(*.*)")};
+}
+
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -236,8 +241,7 @@ void TfmMain::ShowSortIndicator(std::int32_t key) {
 void TfmMain::BtnSaveClick() {
     SaveRequest request;
     request.title = QStringLiteral("保存ファイルの指定");
-    request.filters = {QStringLiteral("STRファイル(*.str)"), QStringLiteral("テキストファイル(*.txt)"),
-                       QStringLiteral("全てのファイル(*.*)")};
+    request.filters = StrFileTypes();
     request.defaultSuffix = QStringLiteral("str");
     request.fileName = saveFileName_;
     request.filterIndex = saveFilterIndex_;

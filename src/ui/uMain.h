@@ -35,6 +35,8 @@ extern std::int32_t SortKey;
 
 // A file name as the file functions take it: in the file system's encoding.
 std::string PathBytes(const QString& path);
+// The file types of the prompts for STR files.
+QStringList StrFileTypes();
 
 // The main window fmMain: the comparison table in the list LstView with the filter bar above its headings, the
 // bottom bar with Close, Save, Clear, the row count, the note of a file's findings and the progress bar, and the
@@ -60,10 +62,12 @@ public:
     void TEXTClick();
     void STR1Click();
     void BtnFindingsClick();
-    // uMainFiles.cpp: Open (Ctrl+O), the files of the command line, the CSV export.
+    // uMainFiles.cpp: Open (Ctrl+O), the files of the command line, the CSV export, the carried translation.
     void OpenClick();
     void OpenFiles(const QStringList& files);
     void CSV1Click();
+    // Carries an old translation over to the table's new original and saves it.
+    void CarryClick();
     // uMainFilter.cpp: the filter bar changed; Ctrl+F; F3 and Shift+F3.
     void FilterChange();
     void FindTextClick();
@@ -128,6 +132,10 @@ private:
     int openFilterIndex_ = 0;
     QString csvFileName_;
     int csvFilterIndex_ = 0;
+    // What the prompts of the carry command offer next time, for this run only.
+    QString translationFileName_;
+    QString carriedFileName_;
+    int carriedFilterIndex_ = 0;
     bool settingsWritten_ = false;
     FindingsPass findingsPass_;
 
@@ -154,6 +162,7 @@ private:
     QAction* N2 = nullptr;
     QAction* N4 = nullptr;
     QAction* CSV1 = nullptr;
+    QAction* Carry = nullptr;
     QAction* FindText = nullptr;
     QAction* NextChg = nullptr;
     QAction* PrevChg = nullptr;

@@ -1,4 +1,6 @@
-// The window's file commands besides Save: Open, the files named on the command line, and the CSV export.
+// The window's file commands besides Save: Open, the files named on the command line, the CSV export and the
+// carried translation.
+#include "Carry.h"
 #include "CsvTable.h"
 #include "Dialogs.h"
 #include "ProgressSteps.h"
@@ -12,8 +14,7 @@ namespace ui {
 void TfmMain::OpenClick() {
     OpenRequest request;
     request.title = QStringLiteral("結合するファイルの指定");
-    request.filters = {QStringLiteral("STRファイル(*.str)"), QStringLiteral("テキストファイル(*.txt)"),
-                       QStringLiteral("全てのファイル(*.*)")};
+    request.filters = StrFileTypes();
     request.folder = lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).absolutePath();
     request.filterIndex = openFilterIndex_;
     const std::optional<OpenAnswer> answer = dialogs_.AskOpenFile(request);
@@ -58,6 +59,50 @@ void TfmMain::CSV1Click() {
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
                          QStringLiteral("書込：") + QString::number(written));
+}
+
+void TfmMain::CarryClick() {
+    OpenRequest open;
+    open.title = QStringLiteral("前の版の翻訳ファイルの指定");
+    open.filters = StrFileTypes();
+    const QString& near = translationFileName_.isEmpty() ? lastFile_ : translationFileName_;
+    open.folder = near.isEmpty() ? QString() : QFileInfo(near).absolutePath();
+    const std::optional<OpenAnswer> translation = dialogs_.AskOpenFile(open);
+    if (!translation)
+        return;
+    translationFileName_ = translation->fileName;
+    if (!IsStrFile(translationFileName_)) {
+        dialogs_.Beep();
+        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
+        return;
+    }
+    SaveRequest request;
+    request.title = QStringLiteral("引き継いだ翻訳の保存");
+    request.filters = StrFileTypes();
+    request.defaultSuffix = QStringLiteral("str");
+    request.fileName = carriedFileName_;
+    request.filterIndex = carriedFilterIndex_;
+    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
+    if (!answer)
+        return;
+    carriedFileName_ = answer->fileName;
+    carriedFilterIndex_ = answer->filterIndex;
+    lastFile_ = carriedFileName_;
+    // Read only now, so that a cancelled prompt costs no reading; the old translation may be the file chosen to
+    // write, which is replaced only once the new one is complete.
+    strio::StrList oldTranslation;
+    strio::LoadCheckedStrFile(PathBytes(translationFileName_), oldTranslation);
+    table::CarryCounts counts;
+    {
+        ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
+        const table::CarriedTranslation carried = table::CarryTranslation(rows_, oldTranslation, &progress);
+        strio::StrList().swap(oldTranslation);
+        strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries);
+        counts = carried.Counts;
+        dialogs_.Beep();
+    }
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
+                         QString::fromStdString(table::CarryText(counts)));
 }
 
 } // namespace ui

@@ -149,7 +149,8 @@ void TfmMain::BuildPopupMenu() {
     STR1->setShortcutVisibleInContextMenu(true);
     addAction(STR1);
 
-    // The file commands: Open at the top, Ctrl+O anywhere in the window; the CSV export at the bottom.
+    // The file commands: Open at the top, Ctrl+O anywhere in the window; the CSV export and the carried
+    // translation at the bottom.
     Open = MakeAction(this, "Open", QStringLiteral("開く..."));
     N2 = MakeSeparator(this, "N2");
     PopupMenu1->insertActions(SellAll, {Open, N2});
@@ -159,7 +160,8 @@ void TfmMain::BuildPopupMenu() {
     addAction(Open);
     N4 = MakeSeparator(this, "N4");
     CSV1 = MakeAction(this, "CSV1", QStringLiteral("CSV で書き出す..."));
-    PopupMenu1->addActions({N4, CSV1});
+    Carry = MakeAction(this, "Carry", QStringLiteral("翻訳を引き継いで保存..."));
+    PopupMenu1->addActions({N4, CSV1, Carry});
 
     // Window shortcuts outside the menu.
     FindText = MakeAction(this, "FindText", QStringLiteral("検索"));
@@ -186,6 +188,7 @@ void TfmMain::BindEvents() {
     connect(STR1, &QAction::triggered, this, [this] { Guard([this] { STR1Click(); }); });
     connect(Open, &QAction::triggered, this, [this] { Guard([this] { OpenClick(); }); });
     connect(CSV1, &QAction::triggered, this, [this] { Guard([this] { CSV1Click(); }); });
+    connect(Carry, &QAction::triggered, this, [this] { Guard([this] { CarryClick(); }); });
     connect(FindText, &QAction::triggered, this, [this] { Guard([this] { FindTextClick(); }); });
     connect(NextChg, &QAction::triggered, this, [this] { Guard([this] { NextChangeClick(); }); });
     connect(PrevChg, &QAction::triggered, this, [this] { Guard([this] { PrevChangeClick(); }); });

@@ -1,0 +1,150 @@
+#include "Carry.h"
+
+#include "AnsiCodePage.h"
+#include "SortProc.h"
+#include "StrGenerator.h"
+
+#include <gtest/gtest.h>
+
+using namespace table;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>; // ID, text; UTF-8
+
+strio::StrList List(const Entries& entries) {
+    strio::StrList list;
+    for (const auto& [id, text] : entries)
+        list.push_back({strio::ansi::FromUtf8(id), strio::ansi::FromUtf8(text)});
+    return list;
+}
+
+// The table after merging the old and then the new original.
+ComparisonTable Merged(const Entries& oldOriginal, const Entries& newOriginal) {
+    ComparisonTable rows;
+    MergeStrings(rows, List(oldOriginal));
+    MergeStrings(rows, List(newOriginal));
+    return rows;
+}
+
+// "ID=text" per entry written, in UTF-8.
+std::vector<std::string> Written(const CarriedTranslation& carried) {
+    std::vector<std::string> out;
+    for (const strio::StrEntry& e : carried.Entries)
+        out.push_back(strio::ansi::ToUtf8(e.Id) + "=" + strio::ansi::ToUtf8(e.Text));
+    return out;
+}
+
+// "ID:former translation" (or "ID:-" for none) per row still to translate, in UTF-8.
+std::vector<std::string> Todo(const ComparisonTable& rows, const strio::StrList& old, const CarriedTranslation& c) {
+    std::vector<std::string> out;
+    for (const TodoRow& t : c.Todo)
+        out.push_back(strio::ansi::ToUtf8(rows.at(t.Row).Id) + ":" +
+                      (t.Translation == TodoRow::kNone ? "-" : strio::ansi::ToUtf8(old[t.Translation].Text)));
+    return out;
+}
+
+struct CarryCase {
+    const char* name;
+    Entries oldOriginal, newOriginal, oldTranslation;
+    std::vector<std::string> written;
+    std::vector<std::string> todo;
+};
+
+const Entries kOld{{"SAME", "Open"}, {"CHG", "Close"}, {"GONE", "Quit"}, {"BARE", "Help"}};
+const Entries kNew{{"SAME", "Open"}, {"CHG", "Close all"}, {"NEW", "Save"}, {"BARE", "Help"}};
+
+const CarryCase kCases[] = {
+    {"carried, changed, new, unchanged without translation, gone",
+     kOld,
+     kNew,
+     {{"SAME", "開く"}, {"CHG", "閉じる"}, {"GONE", "終了"}},
+     // Rows in number order: BARE, CHG, GONE (no state: not written), SAME, NEW.
+     {"BARE=Help", "CHG=Close all", "SAME=開く", "NEW=Save"},
+     {"BARE:-", "CHG:閉じる", "NEW:-"}},
+    {"an ID in another letter case matches; the row's spelling is written",
+     {{"Menu_Open", "Open"}},
+     {{"Menu_Open", "Open"}},
+     {{"MENU_OPEN", "開く"}},
+     {"Menu_Open=開く"},
+     {}},
+    {"full-width letters are another ID",
+     {{"ＩＤ", "x"}},
+     {{"ＩＤ", "x"}},
+     {{"ID", "訳"}},
+     {"ＩＤ=x"},
+     {"ＩＤ:-"}},
+    {"of a duplicate ID in the translation, the first in the file",
+     {{"K", "x"}, {"L", "y"}},
+     {{"K", "x"}, {"L", "z"}},
+     {{"L", "前1"}, {"k", "一"}, {"K", "二"}, {"L", "前2"}},
+     {"K=一", "L=z"},
+     {"L:前1"}},
+    {"an empty translation leaves everything to translate",
+     kOld,
+     kNew,
+     {},
+     {"BARE=Help", "CHG=Close all", "SAME=Open", "NEW=Save"},
+     {"BARE:-", "CHG:-", "SAME:-", "NEW:-"}},
+    {"an ID holding = and an empty translated text are carried whole",
+     {{"a=b", "x"}, {"E", "y"}},
+     {{"a=b", "x"}, {"E", "y"}},
+     {{"a=b", "訳=も"}, {"e", ""}},
+     {"a=b=訳=も", "E="},
+     {}},
+};
+
+TEST(Carry, each_row_is_carried_or_left_to_translate_by_its_state) {
+    for (const CarryCase& c : kCases) {
+        const ComparisonTable rows = Merged(c.oldOriginal, c.newOriginal);
+        const strio::StrList old = List(c.oldTranslation);
+        const CarriedTranslation carried = CarryTranslation(rows, old);
+        EXPECT_EQ(Written(carried), c.written) << c.name;
+        EXPECT_EQ(Todo(rows, old, carried), c.todo) << c.name;
+        EXPECT_EQ(carried.Counts.Written, static_cast<std::int64_t>(c.written.size())) << c.name;
+        EXPECT_EQ(carried.Counts.Untranslated, static_cast<std::int64_t>(c.todo.size())) << c.name;
+        EXPECT_EQ(carried.Counts.Carried, carried.Counts.Written - carried.Counts.Untranslated) << c.name;
+    }
+}
+
+TEST(Carry, entries_follow_the_display_order_and_the_progress_counts_every_row) {
+    ComparisonTable rows = Merged(kOld, kNew);
+    SortRows(rows, -3); // ID, descending
+    struct Steps final : MergeProgress {
+        void SetMaximum(std::int64_t m) override { maximum = m; }
+        void Step(std::int64_t n) override { done += n; }
+        std::int64_t maximum = -1, done = 0;
+    } steps;
+    const CarriedTranslation carried = CarryTranslation(rows, List({{"SAME", "開く"}}), &steps);
+    EXPECT_EQ(Written(carried), (std::vector<std::string>{"SAME=開く", "NEW=Save", "CHG=Close all", "BARE=Help"}));
+    EXPECT_EQ(steps.maximum, 5);
+    EXPECT_EQ(steps.done, 5);
+    EXPECT_EQ(CarryText(carried.Counts), "書込：4 引継：1 未翻訳：3");
+}
+
+TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) {
+    // Generated IDs: ASCII ones in both letter cases and Japanese ones, the translation spelled in upper case.
+    const strio::StrList original = strgen::MakeStrList(5000);
+    ComparisonTable rows;
+    MergeStrings(rows, original);
+    MergeStrings(rows, original);
+    strio::StrList translation;
+    for (const strio::StrEntry& e : original) {
+        std::string id = e.Id;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            if (strio::ansi::IsLeadByte(static_cast<unsigned char>(id[i])))
+                ++i; // the second byte of a double-byte character stays
+            else if (id[i] >= 'a' && id[i] <= 'z')
+                id[i] = static_cast<char>(id[i] - 'a' + 'A');
+        }
+        translation.push_back({id, "T" + e.Text});
+    }
+    const CarriedTranslation carried = CarryTranslation(rows, translation);
+    EXPECT_EQ(carried.Counts.Written, 5000);
+    EXPECT_EQ(carried.Counts.Carried, 5000);
+    EXPECT_TRUE(carried.Todo.empty());
+    for (std::size_t i = 0; i < carried.Entries.size(); ++i)
+        ASSERT_EQ(carried.Entries[i].Text, "T" + rows.at(i).Text) << i;
+}
+
+} // namespace

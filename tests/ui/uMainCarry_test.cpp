@@ -1,0 +1,171 @@
+#include "ErrorBox.h"
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#endif
+
+using uitest::Entries;
+using uitest::StrBytes;
+using uitest::Window;
+
+namespace {
+
+// The old and the new original, and the translation of the old one: one entry of each kind.
+const Entries kOld{{"IDS_SAME", "Open"}, {"IDS_CHG", "Close"}, {"IDS_GONE", "Quit"}, {"IDS_BARE", "Help"},
+                   {"ids_case", "Copy"}};
+const Entries kNew{{"IDS_SAME", "Open"}, {"IDS_CHG", "Close all"}, {"IDS_NEW", "Save, \"as\""},
+                   {"IDS_BARE", "Help"}, {"ids_case", "Copy"}};
+const Entries kTranslation{{"IDS_SAME", "開く"}, {"IDS_CHG", "閉じる"}, {"IDS_GONE", "終了"}, {"IDS_CASE", "コピー"}};
+
+struct Carried {
+    QString translation;
+    QString out;
+};
+
+// Drops both originals, then runs the carry command with `translation` written as the old translation and
+// `out` chosen in the save prompt.
+Carried CarryOver(Window& w, const std::string& translation) {
+    w.DropStr(QStringLiteral("old.str"), kOld);
+    w.DropStr(QStringLiteral("new.str"), kNew);
+    w.dialogs.Forget();
+    Carried c{uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), translation),
+              w.dir.filePath(QStringLiteral("new_ja.str"))};
+    w.dialogs.openAnswers.push_back(ui::OpenAnswer{c.translation, 0});
+    w.dialogs.saveAnswers.push_back(ui::SaveAnswer{c.out, 0});
+    w.Find<QAction>("Carry")->trigger();
+    return c;
+}
+
+} // namespace
+
+class uMainCarryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void carry_writes_the_new_translation_and_reports_the_counts() {
+        Window w;
+        const Carried c = CarryOver(w, StrBytes(kTranslation));
+
+        // Number order: the first file's IDs sorted, then IDS_NEW; IDS_GONE is gone from the new original.
+        QCOMPARE(uitest::ReadFile(c.out), StrBytes({{"IDS_BARE", "Help"},
+                                                    {"ids_case", "コピー"},
+                                                    {"IDS_CHG", "Close all"},
+                                                    {"IDS_SAME", "開く"},
+                                                    {"IDS_NEW", "Save, \"as\""}}));
+        QCOMPARE(w.dialogs.events, QStringList({"open prompt", "save prompt", "beep",
+                                                "確認:書込：5 引継：2 未翻訳：3"}));
+        const ui::OpenRequest& open = w.dialogs.openRequests.front();
+        QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
+        QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
+        const ui::SaveRequest& save = w.dialogs.saveRequests.front();
+        QCOMPARE(save.title, QStringLiteral("引き継いだ翻訳の保存"));
+        QCOMPARE(save.filters, open.filters);
+        QCOMPARE(save.defaultSuffix, QStringLiteral("str"));
+        QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
+        QCOMPARE(w.window->SaveFileName(), QString()); // the Save command's name is its own
+
+        // The next run offers the files of this one.
+        w.dialogs.Forget();
+        w.Find<QAction>("Carry")->trigger();
+        QCOMPARE(w.dialogs.openRequests.front().folder, QFileInfo(c.translation).absolutePath());
+        QCOMPARE(w.dialogs.events, QStringList({"open prompt"}));
+    }
+
+    void a_translation_that_is_no_str_file_is_refused_before_the_save_prompt() {
+        Window w;
+        const Carried c = CarryOver(w, "just some notes\r\n");
+        QCOMPARE(w.dialogs.events, QStringList({"open prompt", "beep", "警告:STRファイルではありません"}));
+        QVERIFY(!QFile::exists(c.out));
+    }
+
+    void cancel_in_either_prompt_writes_nothing_data() {
+        QTest::addColumn<int>("answered"); // prompts answered before the cancel
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("open prompt") << 0 << QStringList({"open prompt"});
+        QTest::newRow("save prompt") << 1 << QStringList({"open prompt", "save prompt"});
+    }
+
+    void cancel_in_either_prompt_writes_nothing() {
+        QFETCH(int, answered);
+        QFETCH(QStringList, events);
+        Window w;
+        w.DropStr(QStringLiteral("new.str"), kNew);
+        const QString translation = uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        const QStringList before = QDir(w.dir.path()).entryList(QDir::Files);
+        w.dialogs.Forget();
+        if (answered > 0)
+            w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        w.Find<QAction>("Carry")->trigger();
+        QCOMPARE(w.dialogs.events, events);
+        QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), before);
+        QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
+    }
+
+    void a_failed_write_shows_the_error_box_and_keeps_the_former_file() {
+        Window w;
+        w.DropStr(QStringLiteral("new.str"), kNew);
+        const QString translation = uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        const QString out = uitest::WriteFile(w.dir.filePath(QStringLiteral("new_ja.str")), "former content");
+        w.dialogs.Forget();
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{out, 0});
+
+        uitest::WhileUnwritable(out, [&] { w.Find<QAction>("Carry")->trigger(); });
+
+        QCOMPARE(uitest::ReadFile(out), std::string("former content"));
+        QCOMPARE(w.dialogs.events.size(), 3); // the prompts and the error box: no beep, no counts
+        const auto& box = w.dialogs.messages.back();
+        QCOMPARE(box.kind, ui::MessageKind::Error);
+#ifndef Q_OS_WIN
+        QCOMPARE(box.text, QStringLiteral("I/O エラー (%1)").arg(EFBIG));
+#endif
+        QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
+        QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"new.str", "new_ja.str", "old_ja.str"})); // no temporary file left
+    }
+
+    void a_missing_translation_shows_the_error_box() {
+        Window w;
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("gone.str")), 0});
+        w.Find<QAction>("Carry")->trigger();
+        QCOMPARE(w.dialogs.events.size(), 2);
+        QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Error);
+        QCOMPARE(w.dialogs.messages.back().text, QStringLiteral("ファイルが見つかりません."));
+    }
+
+    // The same files, the same sort and the same translation give the same bytes in the window and in velbrook-cli.
+    void the_window_and_velbrook_cli_write_the_same_bytes() {
+        Window w;
+        w.DropStr(QStringLiteral("old.str"), kOld);
+        w.DropStr(QStringLiteral("new.str"), kNew);
+        w.window->LstViewColumnClick(2);
+        w.window->LstViewColumnClick(2); // ID, descending
+        const QString translation = uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        const QString out = w.dir.filePath(QStringLiteral("window.str"));
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{out, 0});
+        w.Find<QAction>("Carry")->trigger();
+
+        QProcess cli;
+        cli.setWorkingDirectory(w.dir.path());
+        cli.start(QStringLiteral(VELBROOK_CLI), {"carry", "--translation", "old_ja.str", "--sort", "id", "--sort", "id",
+                                                 "-o", "-", "old.str", "new.str"});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        const std::string bytes = cli.readAllStandardOutput().toStdString();
+        QCOMPARE(uitest::ReadFile(out), bytes);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3"));
+    }
+};
+
+QTEST_MAIN(uMainCarryTest)
+#include "uMainCarry_test.moc"
