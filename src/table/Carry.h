@@ -22,7 +22,7 @@ struct CarryCounts {
 // A row written untranslated, and the old translation's entry for its ID (a changed entry's former translation).
 struct TodoRow {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t Row = 0;            // display position in the table
+    std::uint32_t Row = 0;             // display position in the table
     std::uint32_t Translation = kNone; // position in the old translation, or kNone
 };
 

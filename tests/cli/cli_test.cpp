@@ -141,6 +141,11 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"merge", "a.str", "--csv"},
         {"merge", "a.str", "--csv="},
         {"merge", "-oout.str", "a.str"},
+        {"merge", "--todo", "t.csv", "a.str"},
+        {"carry", "a.str"},
+        {"carry", "--translation", "a.str"},
+        {"carry", "--translation", "a.str", "--csv", "out.csv", "a.str"},
+        {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str"},
     };
     for (const auto& args : cases) {
         Result r = Run(args);
@@ -156,8 +161,10 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* word : {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1",
-                             "exit 2", "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N"})
+    for (const char* word :
+         {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1", "exit 2",
+          "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N", "carry --translation OLD_TR",
+          "--todo CSV", "書込：N 引継：K 未翻訳：M", "識別,状態,現テキスト,前テキスト,前の翻訳"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -284,6 +291,85 @@ TEST_F(Cli, an_output_that_cannot_be_written_exits_2_with_its_message) {
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.err, "読込：2 追加：2 更新:0 同一：0\n"
                      "velbrook-cli: nowhere/out.str: ファイル名の指定が間違っています\n");
+}
+
+// The old and the new original and the old translation: one entry of each kind, IDs in two letter cases.
+const std::string kOldOriginal = Str({{"same", "Open"}, {"chg", "Close"}, {"gone", "Quit"}, {"bare", "Help"}});
+const std::string kNewOriginal =
+    Str({{"SAME", "Open"}, {"chg", "Close, all"}, {"new", "Save \"as\""}, {"bare", "Help"}});
+const std::string kOldTranslation = Str({{"Same", "開く"}, {"CHG", "閉じる"}, {"gone", "終了"}, {"same", "二つ目"}});
+
+TEST_F(Cli, carry_writes_the_translation_and_its_counts) {
+    File("old.str", kOldOriginal);
+    File("new.str", kNewOriginal);
+    File("old_ja.str", kOldTranslation);
+    Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "new_ja.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "読込：4 追加：4 更新:0 同一：0\n"
+                     "読込：4 追加：1 更新:1 同一：2\n"
+                     "書込：4 引継：1 未翻訳：3\n");
+    // Number order (bare, chg, gone, same, new); the rows keep the first file's spelling of their IDs.
+    EXPECT_EQ(ReadAll(dir_ / "new_ja.str"),
+              Str({{"bare", "Help"}, {"chg", "Close, all"}, {"same", "開く"}, {"new", "Save \"as\""}}));
+
+    Result toStdout = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "-"});
+    EXPECT_EQ(toStdout.exit, 0);
+    EXPECT_EQ(toStdout.out, ReadAll(dir_ / "new_ja.str"));
+
+    // The old translation may be replaced by the new one.
+    Result inPlace = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "old_ja.str"});
+    EXPECT_EQ(inPlace.exit, 0);
+    EXPECT_EQ(ReadAll(dir_ / "old_ja.str"), ReadAll(dir_ / "new_ja.str"));
+}
+
+TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translation) {
+    File("old.str", kOldOriginal);
+    File("new.str", kNewOriginal);
+    File("old_ja.str", kOldTranslation);
+    Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-", "--sort", "state"});
+    EXPECT_EQ(r.exit, 0);
+    // State order: the row without a state is not listed, then 更新, 追加, and 同一 without a translation.
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\n"
+                        "chg,更新,\"Close, all\",Close,閉じる\r\n"
+                        "new,追加,\"Save \"\"as\"\"\",,\r\n"
+                        "bare,同一,Help,,\r\n"));
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
+    Result toFile =
+        Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
+    EXPECT_EQ(ReadAll(dir_ / "todo.csv"), r.out);
+}
+
+TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
+    File("old.str", kOldOriginal);
+    File("notes.txt", "just text\n");
+    File("empty.str", "");
+    File("out.str", "former");
+    struct {
+        std::string translation;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {"notes.txt", 2, "velbrook-cli: notes.txt: STRファイルではありません\n"},
+        {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
+        // An empty file passes the format check: nothing to carry.
+        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run({"carry", "--translation", c.translation, "old.str", "-o", "out.str", "--todo", "todo.csv"});
+        EXPECT_EQ(r.exit, c.exit) << c.translation;
+        EXPECT_EQ(r.err, c.err) << c.translation;
+        EXPECT_EQ(ReadAll(dir_ / "out.str") == "former", c.exit != 0) << c.translation;
+        EXPECT_EQ(fs::exists(dir_ / "todo.csv"), c.exit == 0) << c.translation;
+    }
+}
+
+TEST_F(Cli, carry_on_the_samples_gives_the_counts_the_readme_shows) {
+    const std::string samples = VELBROOK_SAMPLES;
+    Result r = Run({"carry", "--translation", samples + "/old_en.str", samples + "/old.str", samples + "/new.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：12 引継：6 未翻訳：6\n");
 }
 
 TEST_F(Cli, check_report_lists_findings_and_a_count) {

@@ -19,10 +19,13 @@ using uitest::Window;
 namespace {
 
 // The old and the new original, and the translation of the old one: one entry of each kind.
-const Entries kOld{{"IDS_SAME", "Open"}, {"IDS_CHG", "Close"}, {"IDS_GONE", "Quit"}, {"IDS_BARE", "Help"},
+const Entries kOld{
+    {"IDS_SAME", "Open"}, {"IDS_CHG", "Close"}, {"IDS_GONE", "Quit"}, {"IDS_BARE", "Help"}, {"ids_case", "Copy"}};
+const Entries kNew{{"IDS_SAME", "Open"},
+                   {"IDS_CHG", "Close all"},
+                   {"IDS_NEW", "Save, \"as\""},
+                   {"IDS_BARE", "Help"},
                    {"ids_case", "Copy"}};
-const Entries kNew{{"IDS_SAME", "Open"}, {"IDS_CHG", "Close all"}, {"IDS_NEW", "Save, \"as\""},
-                   {"IDS_BARE", "Help"}, {"ids_case", "Copy"}};
 const Entries kTranslation{{"IDS_SAME", "開く"}, {"IDS_CHG", "閉じる"}, {"IDS_GONE", "終了"}, {"IDS_CASE", "コピー"}};
 
 struct Carried {
@@ -60,8 +63,8 @@ private slots:
                                                     {"IDS_CHG", "Close all"},
                                                     {"IDS_SAME", "開く"},
                                                     {"IDS_NEW", "Save, \"as\""}}));
-        QCOMPARE(w.dialogs.events, QStringList({"open prompt", "save prompt", "beep",
-                                                "確認:書込：5 引継：2 未翻訳：3"}));
+        QCOMPARE(w.dialogs.events,
+                 QStringList({"open prompt", "save prompt", "beep", "確認:書込：5 引継：2 未翻訳：3"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
@@ -98,7 +101,8 @@ private slots:
         QFETCH(QStringList, events);
         Window w;
         w.DropStr(QStringLiteral("new.str"), kNew);
-        const QString translation = uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        const QString translation =
+            uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
         const QStringList before = QDir(w.dir.path()).entryList(QDir::Files);
         w.dialogs.Forget();
         if (answered > 0)
@@ -112,7 +116,8 @@ private slots:
     void a_failed_write_shows_the_error_box_and_keeps_the_former_file() {
         Window w;
         w.DropStr(QStringLiteral("new.str"), kNew);
-        const QString translation = uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        const QString translation =
+            uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
         const QString out = uitest::WriteFile(w.dir.filePath(QStringLiteral("new_ja.str")), "former content");
         w.dialogs.Forget();
         w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
@@ -148,7 +153,8 @@ private slots:
         w.DropStr(QStringLiteral("new.str"), kNew);
         w.window->LstViewColumnClick(2);
         w.window->LstViewColumnClick(2); // ID, descending
-        const QString translation = uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        const QString translation =
+            uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
         const QString out = w.dir.filePath(QStringLiteral("window.str"));
         w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
         w.dialogs.saveAnswers.push_back(ui::SaveAnswer{out, 0});

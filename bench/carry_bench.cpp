@@ -1,0 +1,130 @@
+// Carrying a translation over to a million rows, against the Save command on the same table: both build the list
+// of entries and write it with the STR writer; the carry also indexes a million-entry old translation and looks
+// up every row's ID in it. Goal: the carry takes at most 1.5 times as long as the Save.
+//
+// The table: a million IDs merged from two versions of a file, 60% identical, 25% changed, 10% new in the second
+// and 5% gone from it. The old translation holds a translated text for every one of the million IDs, a third of
+// the ASCII ones spelled in upper case. Each figure is the fastest of its repetitions: the machine is shared.
+#include "Carry.h"
+#include "Merge.h"
+#include "StrGenerator.h"
+#include "uTarvStrIo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr std::size_t kMillion = 1'000'000;
+
+struct Fixture {
+    table::ComparisonTable rows;
+    strio::StrList translation;
+    std::string translationFile = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_tr.str").string();
+    std::string out = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_out.str").string();
+
+    Fixture() {
+        const strio::StrList ids = strgen::MakeStrList(kMillion);
+        strgen::Rng rng(3);
+        strio::StrList first, second;
+        for (const strio::StrEntry& e : ids) {
+            const std::uint32_t r = rng.Below(100);
+            if (r < 5) {
+                first.push_back(e); // gone from the new version
+            } else if (r < 15) {
+                second.push_back(e); // new in it
+            } else {
+                first.push_back(e);
+                second.push_back(r < 40 ? strio::StrEntry{e.Id, strgen::MakeText(rng)} : e);
+            }
+            std::string id = e.Id;
+            const bool ascii = std::all_of(id.begin(), id.end(), [](char c) { return c >= 0 && c < 0x80; });
+            if (ascii && rng.Below(3) == 0)
+                std::transform(id.begin(), id.end(), id.begin(),
+                               [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+            translation.push_back({id, "T" + strgen::MakeText(rng)});
+        }
+        table::MergeStrings(rows, std::move(first));
+        table::MergeStrings(rows, std::move(second));
+        strio::SaveStrFile(translationFile, translation);
+    }
+    ~Fixture() {
+        std::remove(translationFile.c_str());
+        std::remove(out.c_str());
+    }
+};
+
+Fixture& Data() {
+    static Fixture f;
+    return f;
+}
+
+// What the Save command does after its prompt: the rows become a list of ID and current text, the writer
+// writes it.
+void BM_SaveMillionRows(benchmark::State& state) {
+    Fixture& f = Data();
+    for (auto _ : state) {
+        strio::StrList list;
+        list.reserve(f.rows.size());
+        for (const table::Row& row : f.rows.rows())
+            list.push_back({row.Id, row.Text});
+        strio::SaveStrFile(f.out, list);
+    }
+    state.counters["rows"] = static_cast<double>(f.rows.size());
+}
+
+// What the carry command does once the old translation is read.
+void BM_CarryMillionRows(benchmark::State& state) {
+    Fixture& f = Data();
+    table::CarryCounts counts;
+    for (auto _ : state) {
+        const table::CarriedTranslation carried = table::CarryTranslation(f.rows, f.translation);
+        strio::SaveStrFile(f.out, carried.Entries);
+        counts = carried.Counts;
+    }
+    state.counters["rows"] = static_cast<double>(f.rows.size());
+    state.counters["old"] = static_cast<double>(f.translation.size());
+    state.counters["written"] = static_cast<double>(counts.Written);
+    state.counters["carried"] = static_cast<double>(counts.Carried);
+}
+
+// The same with the reading of the old translation's file, as the command runs it after its prompts.
+void BM_CarryMillionRowsReadingTheTranslation(benchmark::State& state) {
+    Fixture& f = Data();
+    for (auto _ : state) {
+        strio::StrList translation;
+        strio::LoadCheckedStrFile(f.translationFile, translation);
+        const table::CarriedTranslation carried = table::CarryTranslation(f.rows, translation);
+        strio::SaveStrFile(f.out, carried.Entries);
+    }
+}
+
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveMillionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->UseRealTime();
+BENCHMARK(BM_CarryMillionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->UseRealTime();
+BENCHMARK(BM_CarryMillionRowsReadingTheTranslation)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Fastest)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
