@@ -41,11 +41,14 @@ struct Fixture {
                 second.push_back(r < 40 ? strio::StrEntry{e.Id, strgen::MakeText(rng)} : e);
             }
             std::string id = e.Id;
-            const bool ascii = std::all_of(id.begin(), id.end(), [](char c) { return c >= 0 && c < 0x80; });
+            const bool ascii =
+                std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
             if (ascii && rng.Below(3) == 0)
                 std::transform(id.begin(), id.end(), id.begin(),
                                [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-            translation.push_back({id, "T" + strgen::MakeText(rng)});
+            std::string text = "T";
+            text += strgen::MakeText(rng);
+            translation.push_back({std::move(id), std::move(text)});
         }
         table::MergeStrings(rows, std::move(first));
         table::MergeStrings(rows, std::move(second));

@@ -35,26 +35,18 @@ NameIndex::NameIndex(const strio::StrList& lines) {
     Allocate(next_, lines.size(), kNone);
     Allocate(slots_, std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2)), Slot{});
     mask_ = slots_.size() - 1;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::size_t begin = keys_.size();
-        AppendFoldKey(lines[i].Id, keys_);
-        keyEnd_[i] = keys_.size();
-        const std::string_view key = std::string_view(keys_).substr(begin);
-        const std::size_t hash = Hash(key);
-        const auto line = static_cast<std::uint32_t>(i);
-        if (Slot* slot = Find(key, hash)) {
-            // Chained last line first while the lines come in; turned round below.
-            const std::uint32_t head = slot->line - 1;
-            if (next_[head] == kNone)
-                multi_.push_back(static_cast<std::size_t>(slot - slots_.data()));
-            next_[line] = head;
-            slot->line = line + 1;
-            continue;
+    // Lines go in batches: the slots of a whole batch are fetched from memory before the first is filled.
+    std::size_t hashes[kBatch];
+    for (std::size_t first = 0; first < lines.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, lines.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            AppendFoldKey(lines[first + k].Id, keys_);
+            keyEnd_[first + k] = keys_.size();
+            hashes[k] = Hash(KeyOf(static_cast<std::uint32_t>(first + k)));
+            Prefetch(hashes[k]);
         }
-        std::size_t s = hash & mask_;
-        while (slots_[s].line != 0)
-            s = (s + 1) & mask_;
-        slots_[s] = Slot{static_cast<std::uint32_t>(hash >> 32), line + 1};
+        for (std::size_t k = 0; k < count; ++k)
+            Insert(static_cast<std::uint32_t>(first + k), hashes[k]);
     }
     for (std::size_t s : multi_) {
         std::uint32_t reversed = kNone;
@@ -66,6 +58,25 @@ NameIndex::NameIndex(const strio::StrList& lines) {
         }
         slots_[s].line = reversed + 1;
     }
+}
+
+void NameIndex::Insert(std::uint32_t line, std::size_t hash) {
+    {
+        const std::string_view key = KeyOf(line);
+        if (Slot* slot = Find(key, hash)) {
+            // Chained last line first while the lines come in; turned round below.
+            const std::uint32_t head = slot->line - 1;
+            if (next_[head] == kNone)
+                multi_.push_back(static_cast<std::size_t>(slot - slots_.data()));
+            next_[line] = head;
+            slot->line = line + 1;
+            return;
+        }
+    }
+    std::size_t s = hash & mask_;
+    while (slots_[s].line != 0)
+        s = (s + 1) & mask_;
+    slots_[s] = Slot{static_cast<std::uint32_t>(hash >> 32), line + 1};
 }
 
 void NameIndex::SortGroups(const strio::StrList& lines, LineSorter& sorter) {
@@ -112,6 +123,32 @@ NameIndex::Slot* NameIndex::Find(std::string_view key, std::size_t hash) noexcep
 std::uint32_t NameIndex::First(std::string_view key, std::size_t hash) const noexcept {
     const Slot* slot = Find(key, hash);
     return !slot || (slot->line & kSpent) ? kNone : slot->line - 1;
+}
+
+void NameIndex::FirstOfBatch(const std::string_view* keys, const std::size_t* hashes, std::size_t count,
+                             std::uint32_t* lines) const noexcept {
+    // Each round fetches for the whole batch what the next one reads: the slots, then where the candidates' keys
+    // lie, then the keys. The look-ups themselves are those of First.
+    for (std::size_t k = 0; k < count; ++k)
+        Prefetch(hashes[k]);
+    for (std::size_t k = 0; k < count; ++k) {
+        lines[k] = kNone;
+        const auto tag = static_cast<std::uint32_t>(hashes[k] >> 32);
+        for (std::size_t s = hashes[k] & mask_; slots_[s].line != 0; s = (s + 1) & mask_) {
+            if (slots_[s].tag == tag) {
+                lines[k] = (slots_[s].line & ~kSpent) - 1;
+                PrefetchAddress(&keyEnd_[lines[k]]);
+                if (lines[k] > 0)
+                    PrefetchAddress(&keyEnd_[lines[k] - 1]);
+                break;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        if (lines[k] != kNone)
+            PrefetchAddress(KeyOf(lines[k]).data());
+    for (std::size_t k = 0; k < count; ++k)
+        lines[k] = First(keys[k], hashes[k]);
 }
 
 std::uint32_t NameIndex::Take(std::string_view key, std::size_t hash) noexcept {

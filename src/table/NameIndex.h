@@ -33,6 +33,11 @@ public:
     // The first remaining line whose name has the fold key `key` (with hash `hash`), left in place; kNone when
     // there is none.
     std::uint32_t First(std::string_view key, std::size_t hash) const noexcept;
+    // First for each of `count` keys with their hashes, into `lines`; faster than one by one for batches of about
+    // kBatch, whose look-ups wait for memory together.
+    static constexpr std::size_t kBatch = 16;
+    void FirstOfBatch(const std::string_view* keys, const std::size_t* hashes, std::size_t count,
+                      std::uint32_t* lines) const noexcept;
 
     // Removes and returns the first remaining line whose name has the fold key `key` (with hash `hash`);
     // kNone when there is none.
@@ -48,6 +53,7 @@ private:
     static constexpr std::uint32_t kSpent = 0x80000000u;
 
     std::string_view KeyOf(std::uint32_t line) const noexcept;
+    void Insert(std::uint32_t line, std::size_t hash);
     const Slot* Find(std::string_view key, std::size_t hash) const noexcept;
     Slot* Find(std::string_view key, std::size_t hash) noexcept;
 
