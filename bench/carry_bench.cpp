@@ -116,18 +116,21 @@ BENCHMARK(BM_SaveMillionRows)
     ->Iterations(1)
     ->Repetitions(7)
     ->ComputeStatistics("min", Fastest)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_CarryMillionRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
     ->ComputeStatistics("min", Fastest)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_CarryMillionRowsReadingTheTranslation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
     ->ComputeStatistics("min", Fastest)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -118,8 +118,9 @@ TEST(Carry, entries_follow_the_display_order_and_the_progress_counts_every_row) 
 }
 
 TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) {
-    // Generated IDs: ASCII ones in both letter cases and Japanese ones, the translation spelled in upper case.
-    const strio::StrList original = strgen::MakeStrList(5000);
+    // Generated IDs: ASCII ones in both letter cases and Japanese ones, the translation spelled in upper case;
+    // enough of them for the index to be built beside the keying of the rows.
+    const strio::StrList original = strgen::MakeStrList(25000);
     ComparisonTable rows;
     MergeStrings(rows, original);
     MergeStrings(rows, original);
@@ -135,8 +136,8 @@ TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) 
         translation.push_back({id, "T" + e.Text});
     }
     const CarriedTranslation carried = CarryTranslation(rows, translation);
-    EXPECT_EQ(carried.Counts.Written, 5000);
-    EXPECT_EQ(carried.Counts.Carried, 5000);
+    EXPECT_EQ(carried.Counts.Written, 25000);
+    EXPECT_EQ(carried.Counts.Carried, 25000);
     EXPECT_TRUE(carried.Todo.empty());
     for (std::size_t i = 0; i < carried.Entries.size(); ++i)
         ASSERT_EQ(carried.Entries[i].Text, "T" + rows.at(i).Text) << i;
