@@ -4,7 +4,8 @@
 //
 // The table: a million IDs merged from two versions of a file, 60% identical, 25% changed, 10% new in the second
 // and 5% gone from it. The old translation holds a translated text for every one of the million IDs, a third of
-// the ASCII ones spelled in upper case. Each figure is the fastest of its repetitions: the machine is shared.
+// the ASCII ones spelled in upper case. Each figure is the fastest of its repetitions, the machine being shared;
+// times are wall clock, and the CPU column counts every thread of the process.
 #include "Carry.h"
 #include "Merge.h"
 #include "StrGenerator.h"

@@ -83,11 +83,11 @@ carry --translation OLD_TR FILE...
 
   -o OUT         Writes the new translation as an STR file in the layout of the Save command ("-": standard
                  output). An existing OUT, OLD_TR included, is replaced only once the new file is complete.
-                 Without -o nothing is written and only the counts are printed.
+                 Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
                  the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳", then
                  the ID, state, current text, previous text and OLD_TR's text for that ID, if any, per row (a
-                 changed entry comes with the translation it had).
+                 changed entry comes with the translation it had). Only one of -o and --todo may be "-".
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
