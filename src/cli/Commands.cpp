@@ -120,7 +120,7 @@ struct MergeArgs {
     std::vector<std::string> files;
     std::optional<std::string> out;
     std::optional<std::string> csv;
-    std::optional<std::string> translation; // carry only, as is todo; csv is merge's only
+    std::optional<std::string> translation; // translation and todo: carry only; csv: merge only
     std::optional<std::string> todo;
     std::vector<int> sortColumns;
 };
