@@ -125,7 +125,7 @@ void BenchMillion(const QTemporaryDir& dir, std::size_t rows) {
     dialogs.savePath = dir.filePath(QStringLiteral("saved.str"));
     ui::TfmMain fmMain(dialogs, dir.filePath(QStringLiteral("velbrook.ini")));
     fmMain.show();
-    fmMain.MergeStrings(strgen::MakeStrList(rows, 7));
+    fmMain.MergeStrings(strio::PackedStrList(strgen::MakeStrList(rows, 7)));
     QCoreApplication::processEvents();
 
     static const char* const kColumns[] = {"#", "状態", "識別", "現テキスト", "前テキスト"};

@@ -183,8 +183,8 @@ int main(int argc, char* argv[]) {
         window.show();
         strio::StrList base = strgen::MakeStrList(rows);
         strio::StrList next = strgen::MakeNextVersion(base);
-        window.MergeStrings(std::move(base));
-        window.MergeStrings(std::move(next));
+        window.MergeStrings(strio::PackedStrList(base));
+        window.MergeStrings(strio::PackedStrList(next));
         QCoreApplication::processEvents();
         BenchFilter(window, window.Rows().size());
         BenchPaint(window, "the merged table, one row in four 更新");
@@ -201,8 +201,8 @@ int main(int argc, char* argv[]) {
             base[i].Text = LongText(rng, 40);
             next[i].Text = i % 2 == 0 ? Edited(rng, base[i].Text) : base[i].Text;
         }
-        window.MergeStrings(std::move(base));
-        window.MergeStrings(std::move(next));
+        window.MergeStrings(strio::PackedStrList(base));
+        window.MergeStrings(strio::PackedStrList(next));
         QCoreApplication::processEvents();
         BenchPaint(window, "texts of about 40 characters, every other row 更新");
         Find<QComboBox>(window, "CmbState")->setCurrentIndex(2); // 更新

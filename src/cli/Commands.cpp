@@ -10,6 +10,7 @@
 #include "LocaleKey.h"
 
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <optional>
 
@@ -215,12 +216,28 @@ bool LoadFile(const std::string& file, strio::StrList& list, Context& context) {
 }
 
 // Merges the FILEs into an empty table, as drops of them one by one, then clicks the columns to sort by.
+// Each file is checked and read on a second thread while the one before it is merged; its outcome, a failure
+// included, is taken in turn, after the summary of the file before.
 bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context) {
-    for (const std::string& file : m.files) {
-        strio::StrList list;
-        if (!LoadFile(file, list, context))
+    auto load = [](const std::string& file) {
+        return std::async(std::launch::async, [file] {
+            std::optional<strio::PackedStrList> list(std::in_place);
+            if (!strio::CheckAndLoadStrFile(file, *list))
+                list.reset();
+            return list;
+        });
+    };
+    std::future<std::optional<strio::PackedStrList>> next = load(m.files[0]);
+    for (std::size_t i = 0; i < m.files.size(); ++i) {
+        context.file = m.files[i];
+        std::optional<strio::PackedStrList> list = next.get();
+        if (!list) {
+            NotStrFile(m.files[i]);
             return false;
-        table::MergeCounts counts = table::MergeStrings(rows, std::move(list));
+        }
+        if (i + 1 < m.files.size())
+            next = load(m.files[i + 1]);
+        table::MergeCounts counts = table::MergeStrings(rows, std::move(*list));
         std::cerr << table::SummaryText(counts) << '\n';
     }
     std::int32_t key = 0;

@@ -1,32 +1,38 @@
 #include "uTarvStrIo.h"
 
 #include "EInOutError.h"
-#include "LargePages.h"
 #include "ReplacingFile.h"
 #include "TextReader.h"
 #include "uSubProc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace strio {
 
+namespace {
+
+// The format check's rule for one trimmed line.
+bool PassesCheck(std::string_view t) noexcept {
+    return t.empty() || BeginsWithKeyword(t, "TXT", Case::Ignore) || BeginsWithKeyword(t, "NumStrings", Case::Ignore) ||
+           EqualsKeyword(t, "StringInfo", Case::Ignore) || BeginsWithKeyword(t, "ID", Case::Ignore) ||
+           BeginsWithKeyword(t, "Value", Case::Ignore);
+}
+
+} // namespace
+
 bool IsStrText(TextReader& reader) {
-    while (!reader.Eof()) {
-        std::string_view t = Trim(reader.ReadLine());
-        if (t.empty())
-            continue;
-        if (BeginsWithKeyword(t, "TXT", Case::Ignore) || BeginsWithKeyword(t, "NumStrings", Case::Ignore) ||
-            EqualsKeyword(t, "StringInfo", Case::Ignore) || BeginsWithKeyword(t, "ID", Case::Ignore) ||
-            BeginsWithKeyword(t, "Value", Case::Ignore))
-            continue;
-        return false;
-    }
+    while (!reader.Eof())
+        if (!PassesCheck(Trim(reader.ReadLine())))
+            return false;
     return true;
 }
 
@@ -40,20 +46,66 @@ bool IsStrFile(const std::string& fileName) {
     return !reader.IsSpecialFile() && IsStrText(reader);
 }
 
-void LoadStrText(TextReader& reader, StrList& list) {
-    while (!reader.Eof()) {
-        if (!EqualsKeyword(Trim(reader.ReadLine()), "StringInfo", Case::Sensitive))
+namespace {
+
+// The lines of the reader, trimmed, each one also put to the format check while the check still reads. The check
+// tests for the end of the input before every line, as it does when it reads alone, and stops there; the reader
+// does not test before the ID and Value lines of an entry, and so may go on past a 0x1A that ended the check.
+class CheckedLines {
+public:
+    CheckedLines(TextReader& reader, bool check) : reader_(reader), checking_(check) {}
+
+    bool Eof() { return reader_.Eof(); }
+    // False when the line fails the check.
+    bool Next(std::string_view& trimmed) {
+        if (checking_ && reader_.Eof())
+            checking_ = false; // the check ends here and the file passes it
+        trimmed = Trim(reader_.ReadLine());
+        return !checking_ || PassesCheck(trimmed);
+    }
+
+private:
+    TextReader& reader_;
+    bool checking_;
+};
+
+// Hands `add` the ID and the text of each complete StringInfo / ID / Value triple, in file order. With `check`,
+// the format check reads along and false is returned as soon as a line fails it.
+template <typename Add> bool ReadEntries(TextReader& reader, bool check, Add add) {
+    CheckedLines lines(reader, check);
+    std::string_view t;
+    while (!lines.Eof()) {
+        if (!lines.Next(t))
+            return false;
+        if (!EqualsKeyword(t, "StringInfo", Case::Sensitive))
             continue;
         // The ID and Value lines must follow directly; a line that breaks the entry is consumed with it.
-        std::string_view t = Trim(reader.ReadLine());
+        if (!lines.Next(t))
+            return false;
         if (!BeginsWithKeyword(t, "ID ", Case::Sensitive))
             continue;
         std::string id = ExtractKeyValue(t);
-        t = Trim(reader.ReadLine());
+        if (!lines.Next(t))
+            return false;
         if (!BeginsWithKeyword(t, "Value ", Case::Sensitive))
             continue;
-        list.push_back(StrEntry{std::move(id), ExtractKeyValue(t)});
+        add(std::move(id), ExtractKeyValue(t));
     }
+    return true;
+}
+
+constexpr std::size_t kBlock = 1 << 20;
+
+} // namespace
+
+void LoadStrText(TextReader& reader, StrList& list) {
+    ReadEntries(reader, false, [&list](std::string id, std::string text) {
+        list.push_back(StrEntry{std::move(id), std::move(text)});
+    });
+}
+
+void LoadStrText(TextReader& reader, PackedStrList& list) {
+    ReadEntries(reader, false, [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
 }
 
 void LoadStrText(std::string_view bytes, StrList& list) {
@@ -66,12 +118,42 @@ void LoadCheckedStrFile(const std::string& fileName, StrList& list) {
     // A pipe or device that took the checked file's place cannot be read.
     if (reader.IsSpecialFile())
         throw EInOutError(5);
-    // An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages
-    // that no entry reaches are never touched, and the list is never moved while it grows.
+    LoadStrText(reader, list);
+}
+
+namespace {
+
+// An entry takes at least 24 bytes of the file. Reserving for that many costs address space only: pages that no
+// entry reaches are never touched, and the entries are never moved while they grow.
+void ReserveForFile(const TextReader& reader, PackedStrList& list) {
     constexpr long long kSmallestEntry = 24;
     if (reader.Size() > 0)
-        ReserveOnLargePages(list, list.size() + static_cast<size_t>(reader.Size() / kSmallestEntry));
+        list.reserve(list.size() + static_cast<std::size_t>(reader.Size() / kSmallestEntry));
+}
+
+} // namespace
+
+void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list) {
+    TextReader reader(fileName);
+    // A pipe or device that took the checked file's place cannot be read.
+    if (reader.IsSpecialFile())
+        throw EInOutError(5);
+    ReserveForFile(reader, list);
     LoadStrText(reader, list);
+}
+
+bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list) {
+    TextReader reader(fileName);
+    // A named pipe, a device or a socket is no STR file, as for IsStrFile.
+    bool passed = !reader.IsSpecialFile();
+    if (passed) {
+        ReserveForFile(reader, list);
+        passed = ReadEntries(reader, true,
+                             [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
+    }
+    if (!passed)
+        list.clear();
+    return passed;
 }
 
 void LoadStrFile(const std::string& fileName, StrList& list) {
@@ -79,6 +161,46 @@ void LoadStrFile(const std::string& fileName, StrList& list) {
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     LoadCheckedStrFile(fileName, list);
+}
+
+PackedStrList::PackedStrList(const StrList& list) {
+    entries_.reserve(list.size());
+    for (const StrEntry& e : list)
+        push_back(e.Id, e.Text);
+}
+
+void PackedStrList::reserve(std::size_t count) noexcept {
+    try {
+        entries_.reserve(count);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
+void PackedStrList::push_back(std::string_view id, std::string_view text) {
+    const std::size_t bytes = id.size() + text.size();
+    if (bytes > left_) {
+        left_ = std::max(kBlock, bytes);
+        blocks_.emplace_back(new char[left_]);
+        free_ = blocks_.back().get();
+    }
+    if (bytes == 0) {
+        // Before the first block there is no place to point to: an empty entry points to an empty text.
+        entries_.push_back(Entry{"", 0, 0});
+        return;
+    }
+    entries_.push_back(Entry{free_, id.size(), text.size()});
+    std::memcpy(free_, id.data(), id.size());
+    std::memcpy(free_ + id.size(), text.data(), text.size());
+    free_ += bytes;
+    left_ -= bytes;
+}
+
+void PackedStrList::clear() noexcept {
+    std::vector<Entry>().swap(entries_);
+    blocks_.clear();
+    free_ = nullptr;
+    left_ = 0;
 }
 
 void AppendStrHeader(std::string& out, long long count) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,47 @@ struct StrEntry {
 // Entries in file order; duplicates are kept; only ever appended to.
 using StrList = std::vector<StrEntry>;
 
+// An entry as it stands in a packed list; valid as long as the list is.
+struct StrEntryView {
+    std::string_view Id;
+    std::string_view Text;
+};
+
+// The same as a StrList for a loaded file, with the IDs and texts packed one after the other in large blocks
+// instead of two strings of their own per entry: a million entries take little more than their bytes.
+class PackedStrList {
+public:
+    PackedStrList() = default;
+    explicit PackedStrList(const StrList& list);
+    PackedStrList(PackedStrList&&) noexcept = default;
+    PackedStrList& operator=(PackedStrList&&) noexcept = default;
+
+    std::size_t size() const noexcept { return entries_.size(); }
+    bool empty() const noexcept { return entries_.empty(); }
+    StrEntryView operator[](std::size_t i) const noexcept {
+        const Entry& e = entries_[i];
+        return {std::string_view(e.data, e.idSize), std::string_view(e.data + e.idSize, e.textSize)};
+    }
+    // Room for `count` entries in all; only a hint, skipped where the address space is tight.
+    void reserve(std::size_t count) noexcept;
+    void push_back(std::string_view id, std::string_view text);
+    // Where entry i's place is kept, for asking the processor to fetch it ahead of reading it.
+    const void* EntryAddress(std::size_t i) const noexcept { return &entries_[i]; }
+    // Frees every block.
+    void clear() noexcept;
+
+private:
+    struct Entry {
+        const char* data; // the ID, then the text
+        std::size_t idSize;
+        std::size_t textSize;
+    };
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+    std::vector<Entry> entries_;
+};
+
 class TextReader;
 
 // True when every non-blank line of the file begins with TXT, NumStrings, ID or Value, or equals StringInfo,
@@ -34,8 +77,15 @@ void LoadStrFile(const std::string& fileName, StrList& list);
 // The same for a file that has just passed the format check: a file that went missing in between is an I/O
 // error, so that an empty list never stands in for a file that could not be read.
 void LoadCheckedStrFile(const std::string& fileName, StrList& list);
+void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list);
+// The format check and the reader in one pass over the file, for a file that is to be merged: true and the
+// entries appended as LoadCheckedStrFile appends them when the file passes the check, false and `list` emptied
+// when it does not. Reading stops at the first line that fails the check. Throws EInOutError when the file
+// cannot be opened or read.
+bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list);
 void LoadStrText(std::string_view bytes, StrList& list);
 void LoadStrText(TextReader& reader, StrList& list);
+void LoadStrText(TextReader& reader, PackedStrList& list);
 
 // Writes `list` in the STR layout. The former file is replaced only once the new content is completely
 // written: a failure leaves it whole and removes the temporary file. Throws EInOutError.

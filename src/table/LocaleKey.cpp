@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uloc.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
+#include <vector>
 
 namespace table {
 
@@ -113,7 +120,7 @@ std::string FoldKey(std::string_view bytes) {
 
 LocaleCollator::LocaleCollator() : LocaleCollator(CollationLocale()) {}
 
-LocaleCollator::LocaleCollator(const char* locale) {
+LocaleCollator::LocaleCollator(const char* locale) : locale_(locale) {
     UErrorCode status = U_ZERO_ERROR;
     collator_ = ucol_open(locale, &status);
     if (U_FAILURE(status) || !collator_)
@@ -155,6 +162,170 @@ int LocaleCollator::Compare(std::string_view a, std::string_view b) {
     FoldUtf16(a, folded_);
     FoldUtf16(b, foldedB_);
     return CompareCodeUnits(folded_, foldedB_);
+}
+
+namespace {
+
+struct SetCloser {
+    void operator()(USet* set) const noexcept { uset_close(set); }
+};
+using SetPtr = std::unique_ptr<USet, SetCloser>;
+
+bool IsUpperAscii(unsigned c) noexcept {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Leaves out the characters that begin a contraction or a prefix rule of the collator together with a further
+// ASCII character. Those whose every such rule goes on with a character beyond ASCII (l· in the common
+// ordering) stay, marked in `joinsNonAscii`. Rules that begin beyond ASCII never start inside the ranked
+// characters; upper-case letters never reach the collator, which sees folded texts.
+void LeaveOutJoined(UCollator* collator, std::array<bool, 128>& ranked, std::array<bool, 256>& joinsNonAscii) {
+    UErrorCode status = U_ZERO_ERROR;
+    SetPtr contractions(uset_openEmpty());
+    ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, true, &status);
+    if (U_FAILURE(status)) {
+        ranked.fill(false);
+        return;
+    }
+    std::u16string text(64, u'\0');
+    const int32_t items = uset_getItemCount(contractions.get());
+    for (int32_t i = 0; i < items; ++i) {
+        UChar32 start = 0, end = 0;
+        status = U_ZERO_ERROR;
+        int32_t length =
+            uset_getItem(contractions.get(), i, &start, &end, text.data(), static_cast<int32_t>(text.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            text.resize(static_cast<std::size_t>(length));
+            status = U_ZERO_ERROR;
+            length = uset_getItem(contractions.get(), i, &start, &end, text.data(), length, &status);
+        }
+        if (U_FAILURE(status)) {
+            ranked.fill(false);
+            return;
+        }
+        if (length == 0 || text[0] >= 128)
+            continue;
+        if (length > 1 && text[1] >= 128)
+            joinsNonAscii[text[0]] = true;
+        else
+            ranked[text[0]] = false;
+    }
+}
+
+// True when the collator gives the character exactly one collation element, not an expansion.
+bool SingleElement(UCollator* collator, UChar c) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationElements* elements = ucol_openElements(collator, &c, 1, &status);
+    if (U_FAILURE(status))
+        return false;
+    // A weight too long for one element goes on in continuation elements.
+    constexpr int32_t kContinuation = 0xC0;
+    int count = 0;
+    for (int32_t e; (e = ucol_next(elements, &status)) != UCOL_NULLORDER && U_SUCCESS(status);)
+        count += (e & kContinuation) != kContinuation;
+    ucol_closeElements(elements);
+    return U_SUCCESS(status) && count == 1;
+}
+
+// The primary weight of one character: the bytes of its sort key before the first level separator.
+std::string PrimaryWeight(UCollator* collator, UChar c) {
+    uint8_t key[64];
+    int32_t n = ucol_getSortKey(collator, &c, 1, key, sizeof key);
+    if (n <= 0 || n > static_cast<int32_t>(sizeof key))
+        return {};
+    std::string weight;
+    for (int32_t i = 0; i < n && key[i] > 1; ++i)
+        weight += static_cast<char>(key[i]);
+    return weight;
+}
+
+} // namespace
+
+LeadingOrder::LeadingOrder(LocaleCollator& collator) {
+    UCollator* c = collator.collator_;
+    UErrorCode status = U_ZERO_ERROR;
+    // Digits that are weighed as numbers depend on the digits around them.
+    const bool numeric = ucol_getAttribute(c, UCOL_NUMERIC_COLLATION, &status) == UCOL_ON;
+    if (U_FAILURE(status))
+        return;
+    std::array<bool, 128> ranked{};
+    for (unsigned b = 0x20; b < 0x7F; ++b) {
+        const char byte = static_cast<char>(b);
+        // The folded form is what the collator sees, and it must be the same character in any text.
+        ranked[b] = !IsUpperAscii(b) && !(numeric && b >= '0' && b <= '9') &&
+                    strio::ansi::ToUtf16(std::string_view(&byte, 1)) == std::u16string(1, static_cast<char16_t>(b));
+    }
+    LeaveOutJoined(c, ranked, joinsNonAscii_);
+    std::vector<std::pair<std::string, unsigned>> weights;
+    for (unsigned b = 0; b < 128; ++b) {
+        if (!ranked[b] || !SingleElement(c, static_cast<UChar>(b)))
+            continue;
+        std::string w = PrimaryWeight(c, static_cast<UChar>(b));
+        if (!w.empty())
+            weights.emplace_back(std::move(w), b);
+    }
+    std::sort(weights.begin(), weights.end());
+    std::uint8_t next = 1;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        // Characters of equal weight are told apart only by what follows them.
+        const bool tied = (i > 0 && weights[i - 1].first == weights[i].first) ||
+                          (i + 1 < weights.size() && weights[i + 1].first == weights[i].first);
+        if (tied)
+            continue;
+        const unsigned b = weights[i].second;
+        rank_[b] = next++;
+        if (b >= 'a' && b <= 'z') {
+            rank_[b - ('a' - 'A')] = rank_[b];
+            joinsNonAscii_[b - ('a' - 'A')] = joinsNonAscii_[b];
+        }
+    }
+    any_ = next > 1;
+    // A last check on random texts: wherever the ranks decide, they must agree with the collator.
+    std::mt19937 rng(1);
+    std::string pool;
+    for (unsigned b = 0x20; b < 0x7F; ++b)
+        pool += static_cast<char>(b);
+    pool += "\x82\xA0\x83\x41\x81\x45";
+    auto text = [&] {
+        std::string s;
+        for (std::size_t n = 1 + rng() % 6; n > 0; --n)
+            s += pool[rng() % pool.size()];
+        return s;
+    };
+    for (int i = 0; any_ && i < 200; ++i) {
+        const std::string a = text(), b = text();
+        std::uint8_t ra[8], rb[8];
+        const std::size_t na = Ranks(a, ra, 8), nb = Ranks(b, rb, 8);
+        const std::size_t n = std::min(na, nb);
+        const std::size_t k = static_cast<std::size_t>(std::mismatch(ra, ra + n, rb).first - ra);
+        if (k < n && (ra[k] < rb[k]) != (collator.Compare(a, b) < 0)) {
+            rank_.fill(0);
+            any_ = false;
+        }
+    }
+}
+
+const LeadingOrder& LeadingOrder::Of(LocaleCollator& collator) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<const LeadingOrder>> orders;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<const LeadingOrder>& order = orders[collator.locale_];
+    if (!order)
+        order = std::make_unique<const LeadingOrder>(collator);
+    return *order;
+}
+
+std::size_t LeadingOrder::Ranks(std::string_view text, std::uint8_t* out, std::size_t max) const noexcept {
+    std::size_t n = 0;
+    for (; n < max && n < text.size(); ++n) {
+        const auto c = static_cast<unsigned char>(text[n]);
+        if (rank_[c] == 0)
+            break;
+        if (joinsNonAscii_[c] && (n + 1 >= text.size() || static_cast<unsigned char>(text[n + 1]) >= 0x80))
+            break;
+        out[n] = rank_[c];
+    }
+    return n;
 }
 
 int CompareSortKeys(std::string_view a, std::string_view b) noexcept {

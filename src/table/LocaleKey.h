@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +25,36 @@ std::string FoldKey(std::string_view bytes);
 // The case-folded UTF-16 form of a text; bytes that are no character become U+FFFD.
 void FoldUtf16(std::string_view bytes, std::u16string& out);
 
+class LocaleCollator;
+
+// The order of texts that begin with plain ASCII characters, read from the collator once: each such character,
+// letters folded, gets a rank by its weight. Where two texts first differ in a character that both rank, the
+// collator orders them by those ranks, whatever follows: the characters up to there give the same weights in
+// both, and the collator weighs a ranked character alone, never together with its neighbours, and never equal
+// to another ranked one.
+class LeadingOrder {
+public:
+    // Characters that the collator weighs with a neighbour, not at all or like another one get no rank.
+    explicit LeadingOrder(LocaleCollator& collator);
+    // The order of the collator's locale, read once per process and locale: reading it takes milliseconds.
+    static const LeadingOrder& Of(LocaleCollator& collator);
+
+    // Writes the ranks (1 to 255) of the leading ranked characters of `text` to `out`, at most `max` of them, and
+    // returns how many. Reading stops before the first character without a rank, and before one that the
+    // collator may join with a following character that is not ASCII.
+    std::size_t Ranks(std::string_view text, std::uint8_t* out, std::size_t max) const noexcept;
+
+    // True when some character ranks; false for a collator whose ASCII order this cannot follow.
+    bool Any() const noexcept { return any_; }
+
+private:
+    std::array<std::uint8_t, 256> rank_{};
+    // Joined by the collator with some characters that are not ASCII (Catalan l·): ranked only where an ASCII
+    // character follows.
+    std::array<bool, 256> joinsNonAscii_{};
+    bool any_ = false;
+};
+
 // A collator of one locale at tertiary strength. Not for use by two threads at once.
 class LocaleCollator {
 public:
@@ -45,6 +77,8 @@ public:
     int Compare(std::string_view a, std::string_view b);
 
 private:
+    friend class LeadingOrder;
+    std::string locale_;
     UCollator* collator_ = nullptr;
     std::u16string folded_;
     std::u16string foldedB_;

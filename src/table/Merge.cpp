@@ -31,14 +31,14 @@ private:
 };
 
 // Gives a row the state of what its line says, or none.
-void MarkRow(Row& row, strio::StrList& lines, std::uint32_t line, MergeCounts& counts, const Stepper& stepper) {
+void MarkRow(Row& row, strio::PackedStrList& lines, std::uint32_t line, MergeCounts& counts, const Stepper& stepper) {
     if (line == NameIndex::kNone) {
         row.Prev.clear();
         row.State = RowState::None;
         stepper.Step(1);
         return;
     }
-    strio::StrEntry& e = lines[line];
+    const strio::StrEntryView e = lines[line];
     if (row.Text == e.Text) {
         row.State = RowState::Identical;
         row.Prev.clear();
@@ -46,16 +46,16 @@ void MarkRow(Row& row, strio::StrList& lines, std::uint32_t line, MergeCounts& c
     } else {
         row.State = RowState::Updated;
         row.Prev = std::move(row.Text);
-        row.Text = std::move(e.Text);
+        row.Text.assign(e.Text);
         ++counts.Updated;
     }
     stepper.Step(2);
 }
 
 // Gives every row, in display order, the state of what the lines say about its ID; marks the lines that rows
-// took. Rows go in small batches: their slots are fetched from memory for the whole batch before the first
-// look-up, and the lines they take before the first comparison.
-void MarkRows(ComparisonTable& rows, strio::StrList& lines, LineSorter& sorter, std::vector<bool>& taken,
+// took. Rows go in small batches: their slots, then the lines those name, are fetched from memory for the whole
+// batch before the first look-up.
+void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& sorter, std::vector<bool>& taken,
               MergeCounts& counts, const Stepper& stepper) {
     if (lines.empty() || rows.empty()) {
         for (std::size_t pos = 0; pos < rows.size(); ++pos)
@@ -79,41 +79,43 @@ void MarkRows(ComparisonTable& rows, strio::StrList& lines, LineSorter& sorter, 
             hash[k] = NameIndex::Hash(std::string_view(keys).substr(begin));
             index.Prefetch(hash[k]);
         }
+        for (std::size_t k = 0; k < count; ++k)
+            index.PrefetchLine(hash[k]);
+        for (std::size_t k = 0; k < count; ++k)
+            index.PrefetchName(hash[k]);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
             line[k] = index.Take(std::string_view(keys).substr(begin, keyEnd[k] - begin), hash[k]);
-            if (line[k] != NameIndex::kNone) {
+            if (line[k] != NameIndex::kNone)
                 taken[line[k]] = true;
-                PrefetchAddress(&lines[line[k]]);
-            }
         }
         for (std::size_t k = 0; k < count; ++k)
             MarkRow(rows.mutableAt(first + k), lines, line[k], counts, stepper);
     }
 }
 
-// Appends the lines at `rest`, in that order, as new rows. When only a few lines are new, they move to a list
-// of their own first, so that the loaded list is gone before the table grows.
-void AppendNewRows(ComparisonTable& rows, strio::StrList& lines, std::vector<std::uint32_t>& rest, MergeCounts& counts,
-                   const Stepper& stepper) {
-    strio::StrList added;
+// Appends the lines at `rest`, in that order, as new rows. When only a few lines are new, they are packed on
+// their own first, so that the loaded list is gone before the table grows.
+void AppendNewRows(ComparisonTable& rows, strio::PackedStrList& lines, std::vector<std::uint32_t>& rest,
+                   MergeCounts& counts, const Stepper& stepper) {
+    strio::PackedStrList added;
     if (rest.size() < lines.size() / 2) {
         added.reserve(rest.size());
         for (std::uint32_t i : rest)
-            added.push_back(std::move(lines[i]));
-        strio::StrList().swap(lines);
-        rest.resize(added.size());
+            added.push_back(lines[i].Id, lines[i].Text);
+        lines.clear();
         for (std::size_t k = 0; k < rest.size(); ++k)
             rest[k] = static_cast<std::uint32_t>(k);
     } else {
-        added.swap(lines);
+        added = std::move(lines);
     }
     // Room for the next merge's new rows too: growing a large table moves every row.
     const std::size_t needed = rows.size() + rest.size();
     if (needed > rows.capacity())
         rows.Reserve(needed + needed / 8);
     for (std::uint32_t i : rest) {
-        rows.Append(RowState::Added, std::move(added[i].Id), std::move(added[i].Text));
+        const strio::StrEntryView e = added[i];
+        rows.Append(RowState::Added, std::string(e.Id), std::string(e.Text));
         ++counts.Added;
         stepper.Step(1);
     }
@@ -121,7 +123,11 @@ void AppendNewRows(ComparisonTable& rows, strio::StrList& lines, std::vector<std
 
 } // namespace
 
-MergeCounts MergeStrings(ComparisonTable& rows, strio::StrList list, MergeProgress* progress) {
+MergeCounts MergeStrings(ComparisonTable& rows, const strio::StrList& list, MergeProgress* progress) {
+    return MergeStrings(rows, strio::PackedStrList(list), progress);
+}
+
+MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, MergeProgress* progress) {
     const Stepper stepper(progress);
     MergeCounts counts;
     counts.Loaded = static_cast<std::int64_t>(list.size());

@@ -25,7 +25,8 @@ public:
 // Merges a loaded list into the table: every row gets the state of what the list says about its ID, the
 // list's new IDs are appended as numbered rows in the list's sorted order, and the table is put back into
 // number order. `list` is consumed. `progress` may be null.
-MergeCounts MergeStrings(ComparisonTable& rows, strio::StrList list, MergeProgress* progress = nullptr);
+MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, MergeProgress* progress = nullptr);
+MergeCounts MergeStrings(ComparisonTable& rows, const strio::StrList& list, MergeProgress* progress = nullptr);
 
 // "読込：R 追加：A 更新:U 同一：I", UTF-8.
 std::string SummaryText(const MergeCounts& counts);

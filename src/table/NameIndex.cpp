@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -14,39 +15,73 @@ namespace table {
 
 namespace {
 
-// Sizes a vector that is about to be filled, on huge pages where the system has them.
-template <typename T> void Allocate(std::vector<T>& v, std::size_t count, const T& value) {
-    v.reserve(count);
-    AdviseLargePages(v.data(), count * sizeof(T));
-    v.assign(count, value);
+bool IsAscii(std::string_view text) noexcept {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+char LowerAscii(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 } // namespace
 
-NameIndex::NameIndex(const strio::StrList& lines) {
-    if (lines.size() >= kSpent)
+NameIndex::NameIndex(const strio::StrList& lines)
+    : NameIndex(
+          &lines, lines.size(),
+          [](const void* l, std::uint32_t i) noexcept {
+              return std::string_view((*static_cast<const strio::StrList*>(l))[i].Id);
+          },
+          [](const void* l, std::uint32_t i) noexcept -> const void* {
+              return &(*static_cast<const strio::StrList*>(l))[i];
+          }) {}
+
+NameIndex::NameIndex(const strio::PackedStrList& lines)
+    : NameIndex(
+          &lines, lines.size(),
+          [](const void* l, std::uint32_t i) noexcept { return (*static_cast<const strio::PackedStrList*>(l))[i].Id; },
+          [](const void* l, std::uint32_t i) noexcept {
+              return static_cast<const strio::PackedStrList*>(l)->EntryAddress(i);
+          }) {}
+
+NameIndex::NameIndex(const void* lines, std::size_t count, NameOf nameOf, EntryOf entryOf)
+    : lines_(lines), nameOf_(nameOf), entryOf_(entryOf) {
+    if (count >= kSpent)
         throw std::length_error("too many lines for the name index");
-    std::size_t bytes = 0;
-    for (const strio::StrEntry& e : lines)
-        bytes += e.Id.size();
-    keys_.reserve(bytes + bytes / 2 + 16); // UTF-8 takes 3 bytes where Shift_JIS takes 2
-    AdviseLargePages(keys_.data(), keys_.capacity());
-    Allocate(keyEnd_, lines.size(), std::size_t{0});
-    Allocate(next_, lines.size(), kNone);
-    Allocate(slots_, std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2)), Slot{});
+    keyEnd_.assign(count, 0);
+    next_.assign(count, kNone);
+    // At most half full, so that a look-up seldom probes more than a slot or two.
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, count + count / 2)), Slot{});
     mask_ = slots_.size() - 1;
     // Lines go in batches: the slots of a whole batch are fetched from memory before the first is filled.
-    std::size_t hashes[kBatch];
-    for (std::size_t first = 0; first < lines.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, lines.size() - first);
-        for (std::size_t k = 0; k < count; ++k) {
-            AppendFoldKey(lines[first + k].Id, keys_);
-            keyEnd_[first + k] = keys_.size();
-            hashes[k] = Hash(KeyOf(static_cast<std::uint32_t>(first + k)));
-            Prefetch(hashes[k]);
+    std::string batchKeys;
+    std::size_t batchEnd[kBatch];
+    std::size_t hash[kBatch];
+    for (std::size_t first = 0; first < count; first += kBatch) {
+        const std::size_t n = std::min(kBatch, count - first);
+        batchKeys.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::string_view id = nameOf_(lines_, static_cast<std::uint32_t>(first + k));
+            const std::size_t begin = batchKeys.size();
+            AppendFoldKey(id, batchKeys);
+            const std::string_view key = std::string_view(batchKeys).substr(begin);
+            if (!IsAscii(id)) {
+                if (keys_.size() + key.size() > std::numeric_limits<std::uint32_t>::max())
+                    throw std::length_error("names too long for the name index");
+                keys_ += key;
+            }
+            keyEnd_[first + k] = static_cast<std::uint32_t>(keys_.size());
+            batchEnd[k] = batchKeys.size();
+            hash[k] = Hash(key);
+            Prefetch(hash[k]);
         }
-        for (std::size_t k = 0; k < count; ++k)
-            Insert(static_cast<std::uint32_t>(first + k), hashes[k]);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t begin = k == 0 ? 0 : batchEnd[k - 1];
+            Insert(static_cast<std::uint32_t>(first + k),
+                   std::string_view(batchKeys).substr(begin, batchEnd[k] - begin), hash[k]);
+        }
     }
     for (std::size_t s : multi_) {
         std::uint32_t reversed = kNone;
@@ -60,18 +95,15 @@ NameIndex::NameIndex(const strio::StrList& lines) {
     }
 }
 
-void NameIndex::Insert(std::uint32_t line, std::size_t hash) {
-    {
-        const std::string_view key = KeyOf(line);
-        if (Slot* slot = Find(key, hash)) {
-            // Chained last line first while the lines come in; turned round below.
-            const std::uint32_t head = slot->line - 1;
-            if (next_[head] == kNone)
-                multi_.push_back(static_cast<std::size_t>(slot - slots_.data()));
-            next_[line] = head;
-            slot->line = line + 1;
-            return;
-        }
+void NameIndex::Insert(std::uint32_t line, std::string_view key, std::size_t hash) {
+    if (Slot* slot = Find(key, hash)) {
+        // Chained last line first while the lines come in; turned round below.
+        const std::uint32_t head = slot->line - 1;
+        if (next_[head] == kNone)
+            multi_.push_back(static_cast<std::size_t>(slot - slots_.data()));
+        next_[line] = head;
+        slot->line = line + 1;
+        return;
     }
     std::size_t s = hash & mask_;
     while (slots_[s].line != 0)
@@ -79,7 +111,7 @@ void NameIndex::Insert(std::uint32_t line, std::size_t hash) {
     slots_[s] = Slot{static_cast<std::uint32_t>(hash >> 32), line + 1};
 }
 
-void NameIndex::SortGroups(const strio::StrList& lines, LineSorter& sorter) {
+void NameIndex::SortGroups(const strio::PackedStrList& lines, LineSorter& sorter) {
     std::vector<std::uint32_t> members;
     for (std::size_t s : multi_) {
         members.clear();
@@ -101,16 +133,43 @@ void NameIndex::Prefetch(std::size_t hash) const noexcept {
     PrefetchAddress(&slots_[hash & mask_]);
 }
 
-std::string_view NameIndex::KeyOf(std::uint32_t line) const noexcept {
-    const std::size_t begin = line == 0 ? 0 : keyEnd_[line - 1];
-    return std::string_view(keys_).substr(begin, keyEnd_[line] - begin);
+void NameIndex::PrefetchLine(std::size_t hash) const noexcept {
+    if (const std::uint32_t line = slots_[hash & mask_].line; line != 0) {
+        const std::uint32_t i = (line & ~kSpent) - 1;
+        PrefetchAddress(entryOf_(lines_, i));
+        PrefetchAddress(&next_[i]);
+        if (!keys_.empty())
+            PrefetchAddress(&keyEnd_[i]);
+    }
+}
+
+void NameIndex::PrefetchName(std::size_t hash) const noexcept {
+    if (const std::uint32_t line = slots_[hash & mask_].line; line != 0)
+        PrefetchAddress(nameOf_(lines_, (line & ~kSpent) - 1).data());
+}
+
+// Whether line `line`'s name has the fold key `key`.
+bool NameIndex::HasKey(std::uint32_t line, std::string_view key) const noexcept {
+    if (!keys_.empty()) {
+        const std::uint32_t begin = line == 0 ? 0 : keyEnd_[line - 1];
+        if (keyEnd_[line] != begin)
+            return std::string_view(keys_).substr(begin, keyEnd_[line] - begin) == key;
+    }
+    const std::string_view name = nameOf_(lines_, line);
+    // No key kept: the name is ASCII (or empty), and its key is the name with the letters lowered.
+    if (name.size() != key.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (LowerAscii(name[i]) != key[i])
+            return false;
+    return true;
 }
 
 const NameIndex::Slot* NameIndex::Find(std::string_view key, std::size_t hash) const noexcept {
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t s = hash & mask_; slots_[s].line != 0; s = (s + 1) & mask_) {
         const Slot& slot = slots_[s];
-        if (slot.tag == tag && KeyOf((slot.line & ~kSpent) - 1) == key)
+        if (slot.tag == tag && HasKey((slot.line & ~kSpent) - 1, key))
             return &slot;
     }
     return nullptr;
@@ -127,26 +186,13 @@ std::uint32_t NameIndex::First(std::string_view key, std::size_t hash) const noe
 
 void NameIndex::FirstOfBatch(const std::string_view* keys, const std::size_t* hashes, std::size_t count,
                              std::uint32_t* lines) const noexcept {
-    // Each round fetches for the whole batch what the next one reads: the slots, then where the candidates' keys
-    // lie, then the keys. The look-ups themselves are those of First.
+    // Each round fetches for the whole batch what the next one reads. The look-ups themselves are those of First.
     for (std::size_t k = 0; k < count; ++k)
         Prefetch(hashes[k]);
-    for (std::size_t k = 0; k < count; ++k) {
-        lines[k] = kNone;
-        const auto tag = static_cast<std::uint32_t>(hashes[k] >> 32);
-        for (std::size_t s = hashes[k] & mask_; slots_[s].line != 0; s = (s + 1) & mask_) {
-            if (slots_[s].tag == tag) {
-                lines[k] = (slots_[s].line & ~kSpent) - 1;
-                PrefetchAddress(&keyEnd_[lines[k]]);
-                if (lines[k] > 0)
-                    PrefetchAddress(&keyEnd_[lines[k] - 1]);
-                break;
-            }
-        }
-    }
     for (std::size_t k = 0; k < count; ++k)
-        if (lines[k] != kNone)
-            PrefetchAddress(KeyOf(lines[k]).data());
+        PrefetchLine(hashes[k]);
+    for (std::size_t k = 0; k < count; ++k)
+        PrefetchName(hashes[k]);
     for (std::size_t k = 0; k < count; ++k)
         lines[k] = First(keys[k], hashes[k]);
 }

@@ -20,15 +20,20 @@ class NameIndex {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    // Entries are taken as already split into name (Id) and value (Text).
+    // Entries are taken as already split into name (Id) and value (Text). `lines` must outlive the index.
     explicit NameIndex(const strio::StrList& lines);
+    explicit NameIndex(const strio::PackedStrList& lines);
 
     // Puts the lines of every group that holds more than one into sorted order.
-    void SortGroups(const strio::StrList& lines, LineSorter& sorter);
+    void SortGroups(const strio::PackedStrList& lines, LineSorter& sorter);
 
     static std::size_t Hash(std::string_view key) noexcept;
-    // Asks the processor for the slot of `hash` ahead of Take.
+    // Ask the processor for what a look-up reads, in three rounds over a batch of look-ups, each round reading
+    // what the round before fetched: the slot of `hash`, the place of the line that the slot names, that line's
+    // name.
     void Prefetch(std::size_t hash) const noexcept;
+    void PrefetchLine(std::size_t hash) const noexcept;
+    void PrefetchName(std::size_t hash) const noexcept;
 
     // The first remaining line whose name has the fold key `key` (with hash `hash`), left in place; kNone when
     // there is none.
@@ -52,14 +57,24 @@ private:
     };
     static constexpr std::uint32_t kSpent = 0x80000000u;
 
-    std::string_view KeyOf(std::uint32_t line) const noexcept;
-    void Insert(std::uint32_t line, std::size_t hash);
+    // The list's name of line i, and where its entry is kept, whatever kind of list it is.
+    using NameOf = std::string_view (*)(const void* lines, std::uint32_t line) noexcept;
+    using EntryOf = const void* (*)(const void* lines, std::uint32_t line) noexcept;
+
+    NameIndex(const void* lines, std::size_t count, NameOf nameOf, EntryOf entryOf);
+    bool HasKey(std::uint32_t line, std::string_view key) const noexcept;
+    void Insert(std::uint32_t line, std::string_view key, std::size_t hash);
     const Slot* Find(std::string_view key, std::size_t hash) const noexcept;
     Slot* Find(std::string_view key, std::size_t hash) noexcept;
 
-    std::string keys_;                // the names' fold keys, one after the other
-    std::vector<std::size_t> keyEnd_; // where line i's key ends in keys_
-    std::vector<std::uint32_t> next_; // the next line of the same group, or kNone
+    const void* lines_;
+    NameOf nameOf_;
+    EntryOf entryOf_;
+    // The fold keys of the names that are not plain ASCII, one after the other; an ASCII name is its own key
+    // with the letters lowered, and is compared as it stands in the list.
+    std::string keys_;
+    std::vector<std::uint32_t> keyEnd_; // where line i's key ends in keys_
+    std::vector<std::uint32_t> next_;   // the next line of the same group, or kNone
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::vector<std::size_t> multi_; // slots of the groups that hold more than one line

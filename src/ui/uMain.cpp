@@ -144,7 +144,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     // A pass of its own over the same file, on a second thread while the reader reads: it never changes what is
     // merged.
     std::future<std::vector<strio::Finding>> findings = std::async(std::launch::async, findingsPass_, path);
-    strio::StrList list;
+    strio::PackedStrList list;
     strio::LoadCheckedStrFile(path, list);
     std::vector<strio::Finding> found;
     try {
@@ -164,7 +164,7 @@ bool TfmMain::IsStrFile(const QString& fileName) const {
     return strio::IsStrFile(PathBytes(fileName));
 }
 
-void TfmMain::MergeStrings(strio::StrList list) {
+void TfmMain::MergeStrings(strio::PackedStrList list) {
     table::MergeCounts counts;
     {
         ProgressSteps progress(*PrgBar);

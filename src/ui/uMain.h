@@ -76,7 +76,7 @@ public:
 
     bool IsStrFile(const QString& fileName) const;
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
-    void MergeStrings(strio::StrList list);
+    void MergeStrings(strio::PackedStrList list);
     // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 

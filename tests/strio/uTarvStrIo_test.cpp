@@ -392,3 +392,54 @@ TEST_F(IoErrors, full_disk_keeps_the_former_file_whole_and_leaves_no_temporary_f
 }
 
 } // namespace
+
+namespace {
+
+using OnePass = TempDir;
+
+// The format check and the reader in one pass give what each gives alone, also where a 0x1A ends the check's
+// reading but not the reader's (the reader does not test for the end before an entry's ID and Value lines).
+TEST_F(OnePass, check_and_load_agree_with_the_check_and_the_reader_apart) {
+    const std::string inputs[] = {
+        "",
+        "TXT\r\nNumStrings 2\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"1\"\r\nStringInfo\r\nID b\r\nValue 2\r\n",
+        "TXT\nhello\nStringInfo\nID a\nValue b\n",
+        "StringInfo\nID a\nValue b\nhello\n",
+        "StringInfo\n\x1A" "ID a\nValue b\nStringInfo\nID c\nValue d\n",
+        "StringInfo\nID a\n\x1A" "Value b\nhello\nStringInfo\nID c\nValue d\n",
+        "StringInfo\nID a\nValue b\n\x1A" "hello\nStringInfo\nID c\nValue d\n",
+        "stringinfo\nid a\nvalue b\nIdentifier\nValues\n",
+        "\xEF\xBB\xBFTXT\nStringInfo\nID a\nValue b\n",
+    };
+    int n = 0;
+    for (const std::string& in : inputs) {
+        const std::string path = Path("f" + std::to_string(n++) + ".str");
+        Write(path, in);
+        StrList apart;
+        LoadStrFile(path, apart);
+        PackedStrList together;
+        const bool passed = CheckAndLoadStrFile(path, together);
+        ASSERT_EQ(passed, IsStrFile(path)) << "input: " << in;
+        ASSERT_EQ(together.size(), passed ? apart.size() : 0u) << "input: " << in;
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            EXPECT_EQ(together[i].Id, apart[i].Id);
+            EXPECT_EQ(together[i].Text, apart[i].Text);
+        }
+    }
+    PackedStrList list;
+    ExpectIoError([&] { CheckAndLoadStrFile(Path("gone.str"), list); }, 2, "ファイルが見つかりません");
+}
+
+TEST(PackedStrList, keeps_every_entry_whole_and_in_order) {
+    StrList entries = {{"", ""}, {"a", ""}, {"", "b"}, {"IDS_X", std::string(3u << 20, 'x')}, {"a=b", "\x82\xA0"}};
+    for (int i = 0; i < 100000; ++i)
+        entries.push_back({"ID" + std::to_string(i), std::string(static_cast<std::size_t>(i % 50), 't')});
+    const PackedStrList packed(entries);
+    ASSERT_EQ(packed.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_EQ(packed[i].Id, entries[i].Id) << i;
+        ASSERT_EQ(packed[i].Text, entries[i].Text) << i;
+    }
+}
+
+} // namespace

@@ -15,15 +15,16 @@ using namespace table;
 namespace {
 
 // Long shared beginnings make the sort fetch key parts round after round; case variants and kana that collate
-// alike make whole keys tie. Enough lines for the rounds to be shared between threads.
+// alike make whole keys tie. Enough lines for the rounds to be shared between threads. Short ASCII pieces give
+// lines whose leading ranks settle their order, end early or tie, in locales with and without contractions.
 TEST(LineSorter, orders_as_a_stable_sort_by_the_locale_comparison) {
-    for (const char* locale : {"ja_JP", "en_US_POSIX"}) {
+    for (const char* locale : {"ja_JP", "en_US_POSIX", "da", "en@colNumeric=yes"}) {
         UErrorCode status = U_ZERO_ERROR;
         uloc_setDefault(locale, &status);
         auto sj = [](const char* utf8) { return strio::ansi::FromUtf8(utf8); };
         const std::string upper = "IDS_MENU_FILE_OPEN_RECENT_", lower = "ids_menu_file_open_recent_";
-        const std::string pieces[] = {upper, lower,    "a",      "A",     "=",        "_",
-                                      "1",   sj("あ"), sj("ア"), sj("ｱ"), sj("表示"), "\x81"};
+        const std::string pieces[] = {upper, lower, "a", "A",      "=",      "_",     "1",        "9",   "10",
+                                      "aa",  "-",   " ", sj("あ"), sj("ア"), sj("ｱ"), sj("表示"), "\x81"};
         std::mt19937 rng(5);
         auto text = [&] {
             std::string s;
@@ -50,7 +51,7 @@ TEST(LineSorter, orders_as_a_stable_sort_by_the_locale_comparison) {
             return r != 0 ? r < 0 : CompareCodeUnits(keys[a].second, keys[b].second) < 0;
         });
         LineSorter sorter;
-        sorter.Sort(lines, sorted);
+        sorter.Sort(strio::PackedStrList(lines), sorted);
         EXPECT_EQ(sorted, expected) << locale;
     }
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace table;
 
 namespace {
@@ -84,5 +87,59 @@ TEST(LocaleKey, collation_keys_order_as_compare_does) {
                 EXPECT_EQ(byKey, byCompare) << a << " / " << b;
             }
         }
+    }
+}
+
+// Wherever the leading ranks of two texts differ, they must order the texts as the collator does; locales with
+// contractions (da aa, hu cs, cy ch), numeric digits and ignorable punctuation take the fast path only where
+// it holds.
+TEST(LeadingOrder, ranks_decide_as_the_collator_does) {
+    const char* const locales[] = {"",
+                                   "ja",
+                                   "en_US_POSIX",
+                                   "da",
+                                   "hu",
+                                   "cy",
+                                   "sk",
+                                   "es@collation=traditional",
+                                   "de@collation=phonebook",
+                                   "en@colNumeric=yes",
+                                   "en@colAlternate=shifted"};
+    const std::string pieces[] = {"a",  "A", "c",  "C",      "h",      "l",     "s",      "z",      "aa",  "cs",
+                                  "ch", "0", "1",  "9",      "10",     "=",     "_",      "-",      " ",   "'",
+                                  ".",  "~", "\\", Sj("あ"), Sj("ア"), Sj("ｱ"), Sj("・"), Sj("Ａ"), "\x81"};
+    for (const char* locale : locales) {
+        LocaleCollator collator(locale);
+        const LeadingOrder& order = LeadingOrder::Of(collator);
+        std::mt19937 rng(7);
+        auto text = [&] {
+            std::string s;
+            for (std::size_t n = rng() % 6; n > 0; --n)
+                s += pieces[rng() % std::size(pieces)];
+            return s;
+        };
+        int decided = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const std::string a = text(), b = text();
+            std::uint8_t ra[16], rb[16];
+            const std::size_t n = std::min(order.Ranks(a, ra, 16), order.Ranks(b, rb, 16));
+            const std::size_t k = static_cast<std::size_t>(std::mismatch(ra, ra + n, rb).first - ra);
+            if (k == n)
+                continue;
+            ++decided;
+            ASSERT_EQ(ra[k] < rb[k], collator.Compare(a, b) < 0) << locale << ": " << a << " / " << b;
+        }
+        EXPECT_GT(decided, 400) << locale; // the fast path is taken in every one of them
+    }
+}
+
+TEST(LeadingOrder, ranks_ascii_ids_up_to_the_first_other_character) {
+    for (const char* locale : {"", "ja"}) {
+        LocaleCollator collator(locale);
+        const LeadingOrder& order = LeadingOrder::Of(collator);
+        std::uint8_t r[16];
+        EXPECT_EQ(order.Ranks("IDS_Menu-1.x=" + Sj("表"), r, 16), 13u) << locale;
+        EXPECT_EQ(order.Ranks("IDS_Menu-1.x=abcdefgh", r, 16), 16u) << locale;
+        EXPECT_EQ(order.Ranks("a\tb", r, 16), 1u) << locale; // control characters take no rank
     }
 }
