@@ -301,8 +301,7 @@ void Report(const std::string& file) {
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
     out += file + ": 注意 " + std::to_string(findings.size()) + " 件\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    std::cout << out << std::flush;
 }
 
 int RunCheck(const std::vector<std::string>& args, Context& context) {

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ConsoleOutput.h"
 #include "EInOutError.h"
 
 #include <iostream>
@@ -8,7 +9,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::PrepareStandardStreams();
+    std::vector<std::string> args = cli::Arguments(argc, argv);
     cli::Context context;
     try {
         return cli::Run(args, context);

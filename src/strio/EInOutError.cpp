@@ -4,6 +4,10 @@
 #include <string>
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace strio {
 
 std::string IoErrorMessage(int code) {
@@ -25,15 +29,23 @@ EInOutError::EInOutError(int code) : std::runtime_error(IoErrorMessage(code)), c
 
 EInOutError::EInOutError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
 
+#ifdef _WIN32
+
+// Windows' own error codes are the program's; a full disk has two of them.
+int IoErrorCodeFromErrno(int err, const std::string&) {
+    return err == ERROR_HANDLE_DISK_FULL ? ERROR_DISK_FULL : err;
+}
+
+void ThrowIoErrorFromErrno(int err, const std::string& path) {
+    throw EInOutError(IoErrorCodeFromErrno(err, path));
+}
+
+#else
+
 namespace {
 
 bool FolderOfExists(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
-#ifdef _WIN32
-    std::string::size_type back = path.find_last_of("\\:");
-    if (back != std::string::npos && (slash == std::string::npos || back > slash))
-        slash = back;
-#endif
     if (slash == std::string::npos)
         return true; // the current folder
     std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -76,5 +88,7 @@ void ThrowIoErrorFromErrno(int err, const std::string& path) {
         throw EInOutError(code, "I/O エラー (" + std::to_string(err) + ")");
     throw EInOutError(code);
 }
+
+#endif
 
 } // namespace strio

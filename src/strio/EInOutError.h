@@ -22,8 +22,9 @@ private:
 // The message that belongs to an I/O error code.
 std::string IoErrorMessage(int code);
 
-// Maps a POSIX errno to the program's code. `path` is the file the operation was about: a missing file
-// is code 2 when its folder exists and 3 when the folder is missing too.
+// Maps the system's error number (native::LastError(): errno, on Windows the system's error code) to the
+// program's code. `path` is the file the operation was about: on Linux a missing file is code 2 when its folder
+// exists and 3 when the folder is missing too; Windows tells the two apart itself.
 int IoErrorCodeFromErrno(int err, const std::string& path);
 
 [[noreturn]] void ThrowIoErrorFromErrno(int err, const std::string& path);

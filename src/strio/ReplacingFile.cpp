@@ -1,6 +1,7 @@
 #include "ReplacingFile.h"
 
 #include "EInOutError.h"
+#include "NativeFile.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -37,14 +38,17 @@ std::string FolderOf(const std::string& path) {
 
 std::string ResolveLinks(std::string path) { return path; }
 
-int OpenInPlace(const std::string& path) { return ::_open(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY); }
+int OpenInPlace(const std::string& path) { return native::OpenInPlace(path); }
 
+// A name of its own in the pattern's folder: the Xs are replaced by the process number and a count.
 int MakeTemporary(std::string& pattern) {
+    static unsigned count = ::GetTickCount();
+    const std::string::size_type xs = pattern.rfind("XXXXXX");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = pattern;
-        if (::_mktemp_s(name.data(), name.size() + 1) != 0)
-            return -1;
-        int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        char unique[32];
+        std::snprintf(unique, sizeof unique, "%lx-%x", ::GetCurrentProcessId(), ++count);
+        std::string name = pattern.substr(0, xs) + unique;
+        int fd = native::CreateExclusive(name);
         if (fd >= 0 || errno != EEXIST) {
             pattern = name;
             return fd;
@@ -57,10 +61,10 @@ void KeepModeAndOwner(int, const struct stat*) {}
 
 int FlushToDisk(int fd) { return ::_commit(fd); }
 
-// Windows' own error codes are the program's I/O error codes.
+// A target that cannot be replaced (read-only, held open by another program) keeps its content.
 void ReplaceTarget(const std::string& temp, const std::string& target) {
-    if (!::MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw EInOutError(static_cast<int>(::GetLastError()));
+    if (!native::Replace(temp, target))
+        ThrowIoErrorFromErrno(native::LastError(), target);
 }
 
 #else
@@ -117,32 +121,32 @@ void ReplaceTarget(const std::string& temp, const std::string& target) {
 
 ReplacingFile::ReplacingFile(const std::string& target) : target_(ResolveLinks(target)) {
     struct stat st {};
-    bool exists = ::stat(target_.c_str(), &st) == 0;
+    bool exists = native::Stat(target_, st);
     if (!exists && errno != ENOENT)
-        ThrowIoErrorFromErrno(errno, target_);
+        ThrowIoErrorFromErrno(native::LastError(), target_);
     if (exists && S_ISDIR(st.st_mode))
         throw EInOutError(5);
     if (exists && !S_ISREG(st.st_mode)) {
         fd_ = OpenInPlace(target_);
         if (fd_ < 0)
-            ThrowIoErrorFromErrno(errno, target_);
+            ThrowIoErrorFromErrno(native::LastError(), target_);
         return;
     }
     // A read-only file stays read-only: the rename would otherwise replace it.
-    if (exists && ::access(target_.c_str(), W_OK) != 0)
-        ThrowIoErrorFromErrno(errno, target_);
+    if (exists && !native::MayWrite(target_))
+        ThrowIoErrorFromErrno(native::LastError(), target_);
 
     // A short name of its own, so that a target whose name is as long as names may be still gets one.
     std::string pattern = FolderOf(target_) + "/.velbrook-XXXXXX";
     fd_ = MakeTemporary(pattern);
     if (fd_ < 0) {
-        int err = errno;
+        int err = native::LastError();
         // A writable file in a folder where no new file may be made can only be written in place.
-        if (exists && (err == EACCES || err == EPERM)) {
+        if (exists && (errno == EACCES || errno == EPERM)) {
             fd_ = OpenInPlace(target_);
             if (fd_ >= 0)
                 return;
-            err = errno;
+            err = native::LastError();
         }
         ThrowIoErrorFromErrno(err, target_);
     }
@@ -154,14 +158,14 @@ ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0)
         ::close(fd_);
     if (!temp_.empty())
-        ::unlink(temp_.c_str());
+        native::Remove(temp_);
 }
 
 void ReplacingFile::Fail(int err) {
     ::close(fd_);
     fd_ = -1;
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        native::Remove(temp_);
         temp_.clear();
     }
     ThrowIoErrorFromErrno(err, target_);
@@ -175,7 +179,7 @@ void ReplacingFile::Write(std::string_view bytes) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Fail(errno);
+            Fail(native::LastError());
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -184,13 +188,13 @@ void ReplacingFile::Write(std::string_view bytes) {
 
 void ReplacingFile::Commit() {
     if (!temp_.empty() && FlushToDisk(fd_) != 0)
-        Fail(errno);
+        Fail(native::LastError());
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        int err = errno;
+        int err = native::LastError();
         if (!temp_.empty()) {
-            ::unlink(temp_.c_str());
+            native::Remove(temp_);
             temp_.clear();
         }
         ThrowIoErrorFromErrno(err, target_);

@@ -1,6 +1,7 @@
 #include "TextReader.h"
 
 #include "EInOutError.h"
+#include "NativeFile.h"
 
 #include <bit>
 #include <cerrno>
@@ -81,12 +82,12 @@ TextReader::TextReader(const std::string& path) : path_(path), buffer_(new char[
     // A special file is not even opened: opening a named pipe waits for a writer, and reading a device may
     // never end. It gives no bytes.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) {
+    if (native::Stat(path, st) && IsSpecial(st)) {
         special_ = true;
         return;
     }
 #ifdef _WIN32
-    fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+    fd_ = native::OpenForReading(path);
 #else
     // Without blocking, in case a pipe took the file's place since the look above.
     do
@@ -94,7 +95,7 @@ TextReader::TextReader(const std::string& path) : path_(path), buffer_(new char[
     while (fd_ < 0 && errno == EINTR);
 #endif
     if (fd_ < 0)
-        ThrowIoErrorFromErrno(errno, path);
+        ThrowIoErrorFromErrno(native::LastError(), path);
     if (::fstat(fd_, &st) == 0) {
         if (IsSpecial(st)) {
             ::close(fd_);
@@ -126,7 +127,7 @@ bool TextReader::Fill() {
         if (n == 0)
             return false;
         if (errno != EINTR)
-            ThrowIoErrorFromErrno(errno, path_);
+            ThrowIoErrorFromErrno(native::LastError(), path_);
     }
 }
 

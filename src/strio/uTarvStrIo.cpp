@@ -1,6 +1,7 @@
 #include "uTarvStrIo.h"
 
 #include "EInOutError.h"
+#include "NativeFile.h"
 #include "ReplacingFile.h"
 #include "TextReader.h"
 #include "uSubProc.h"
@@ -158,7 +159,7 @@ bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list) {
 
 void LoadStrFile(const std::string& fileName, StrList& list) {
     struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!native::Stat(fileName, st) || !S_ISREG(st.st_mode))
         return;
     LoadCheckedStrFile(fileName, list);
 }

@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "IniFile.h"
+#include "NativePath.h"
 #include "ReplacingFile.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace ui::settings {
 
@@ -29,11 +34,44 @@ bool CanWriteIn(const QString& folder) {
     throw strio::EInOutError(code, QDir::toNativeSeparators(iniPath).toStdString() + " に書き込めません");
 }
 
+#ifdef _WIN32
+
+// The folder of the running executable, as the system names it.
+QString ExecutableFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n < name.size()) {
+            name.resize(n);
+            break;
+        }
+        name.resize(name.size() * 2);
+    }
+    return QFileInfo(QString::fromStdWString(name)).absolutePath();
+}
+
+// %APPDATA%\velbrook: where Windows keeps a user's settings of a program.
+QString PerUserFolder() {
+    const QString appData = qEnvironmentVariable("APPDATA");
+    return appData.isEmpty() ? QString() : QDir(appData).filePath(QStringLiteral("velbrook"));
+}
+
+#else
+
+QString ExecutableFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+QString PerUserFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+#endif
+
 } // namespace
 
 QString FilePath() {
-    return FilePath(QCoreApplication::applicationDirPath(),
-                    QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return FilePath(ExecutableFolder(), PerUserFolder());
 }
 
 QString FilePath(const QString& executableFolder, const QString& perUserFolder) {
@@ -70,7 +108,7 @@ void WriteLastFile(const QString& iniPath, const std::string& value) {
                         kKey, value);
     try {
         QDir().mkpath(QFileInfo(iniPath).absolutePath());
-        strio::ReplacingFile file(QFile::encodeName(iniPath).toStdString());
+        strio::ReplacingFile file(PathBytes(iniPath));
         file.Write(updated);
         file.Commit();
     } catch (const strio::EInOutError& e) {

@@ -8,8 +8,9 @@
 // file, kept from one run to the next.
 namespace ui::settings {
 
-// velbrook.ini beside the executable; in the per-user configuration folder instead only when the executable's
-// folder cannot be written at all (a program installed under /usr).
+// velbrook.ini beside the executable; in the per-user configuration folder instead (%APPDATA%\velbrook on
+// Windows) only when the executable's folder cannot be written at all (a program installed under /usr or in
+// Program Files).
 QString FilePath();
 QString FilePath(const QString& executableFolder, const QString& perUserFolder);
 

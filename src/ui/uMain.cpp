@@ -7,6 +7,7 @@
 #include "FindingsList.h"
 #include "LocaleKey.h"
 #include "Merge.h"
+#include "NativePath.h"
 #include "ProgressSteps.h"
 #include "RowSelection.h"
 #include "Settings.h"
@@ -85,7 +86,7 @@ void TfmMain::Guard(const std::function<void()>& handler) {
 }
 
 void TfmMain::FormCreate() {
-    saveFileName_ = QFile::decodeName(settings::ReadLastFile(settingsFile_).c_str());
+    saveFileName_ = PathFromBytes(settings::ReadLastFile(settingsFile_));
     lastFile_ = saveFileName_;
     setAcceptDrops(true);
 }

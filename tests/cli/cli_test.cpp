@@ -7,10 +7,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -50,7 +56,7 @@ std::string Sj(const std::string& utf8) {
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velbrook_cli_" + std::to_string(::getpid()) + "_" +
+        dir_ = fs::temp_directory_path() / ("velbrook_cli_" + std::to_string(std::random_device()()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -68,6 +74,59 @@ protected:
     Result Run(const std::vector<std::string>& args) const {
         const fs::path out = dir_ / ".stdout";
         const fs::path err = dir_ / ".stderr";
+        Result r;
+        r.exit = Spawn(args, out, err);
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+#ifdef _WIN32
+    // One argument as CommandLineToArgvW reads it back: quoted, backslashes doubled before a quotation mark.
+    static std::wstring Quoted(const std::wstring& arg) {
+        std::wstring q = L"\"";
+        std::size_t backslashes = 0;
+        for (wchar_t c : arg) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+            backslashes = 0;
+            q += c;
+        }
+        q.append(backslashes * 2, L'\\');
+        return q + L"\"";
+    }
+
+    int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE o = ::CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        HANDLE e = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        std::wstring command = Quoted(fs::absolute(VELBROOK_CLI).wstring());
+        for (const std::string& a : args)
+            command += L" " + Quoted(fs::path(a).wstring());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = o;
+        startup.hStdError = e;
+        PROCESS_INFORMATION process{};
+        DWORD status = 127;
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir_.c_str(), &startup,
+                             &process)) {
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            ::GetExitCodeProcess(process.hProcess, &status);
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+        }
+        ::CloseHandle(o);
+        ::CloseHandle(e);
+        return static_cast<int>(status);
+    }
+#else
+    int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
         pid_t pid = ::fork();
         if (pid == 0) {
             int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -85,12 +144,9 @@ protected:
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        Result r;
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+#endif
 
     fs::path dir_;
 };
@@ -102,20 +158,23 @@ TEST_F(Cli, check_answers_with_its_exit_status_and_message) {
     File("good.str", kOld);
     File("notes.txt", "hello\r\n");
     fs::create_directory(dir_ / "folder");
-    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0); // no writer: an open() would wait for ever
-    struct {
+    struct Case {
         std::string file;
         int exit;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"good.str", 0, ""},
         {"notes.txt", 1, "velbrook-cli: notes.txt: STRファイルではありません\n"},
         {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
         {"nowhere/x.str", 2, "velbrook-cli: nowhere/x.str: ファイル名の指定が間違っています\n"},
         {"folder", 2, "velbrook-cli: folder: ファイルへのアクセスが拒否されました\n"},
-        {"pipe.str", 1, "velbrook-cli: pipe.str: STRファイルではありません\n"},
-        {"/dev/zero", 1, "velbrook-cli: /dev/zero: STRファイルではありません\n"},
     };
+#ifndef _WIN32 // named pipes and devices in the file system are Linux's
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0); // no writer: an open() would wait for ever
+    cases.push_back({"pipe.str", 1, "velbrook-cli: pipe.str: STRファイルではありません\n"});
+    cases.push_back({"/dev/zero", 1, "velbrook-cli: /dev/zero: STRファイルではありません\n"});
+#endif
     for (const auto& c : cases) {
         Result r = Run({"check", c.file});
         EXPECT_EQ(r.exit, c.exit) << c.file;
@@ -266,15 +325,18 @@ TEST_F(Cli, a_file_that_fails_stops_the_merge_and_nothing_is_written) {
     File("old.str", kOld);
     File("notes.txt", "just text\n");
     File("out.str", "former");
-    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
-    struct {
+    struct Case {
         std::string file;
         std::string err;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"notes.txt", "velbrook-cli: notes.txt: STRファイルではありません\n"},
-        {"pipe.str", "velbrook-cli: pipe.str: STRファイルではありません\n"},
         {"missing.str", "velbrook-cli: missing.str: ファイルが見つかりません\n"},
     };
+#ifndef _WIN32 // a named pipe in the file system is Linux's
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
+    cases.push_back({"pipe.str", "velbrook-cli: pipe.str: STRファイルではありません\n"});
+#endif
     for (const auto& c : cases) {
         Result r = Run({"merge", "old.str", c.file, "-o", "out.str", "--csv", "out.csv"});
         EXPECT_EQ(r.exit, 2) << c.file;
@@ -370,6 +432,31 @@ TEST_F(Cli, carry_on_the_samples_gives_the_counts_the_readme_shows) {
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：12 引継：6 未翻訳：6\n");
+}
+
+// On Windows the names come from the UTF-16 command line and reach the files as UTF-16; messages are UTF-8.
+TEST_F(Cli, names_outside_the_code_page_open_save_and_show_in_messages) {
+    File("café.str", kOld);
+    File("한국.str", kNew);
+    Result r = Run({"merge", "café.str", "한국.str", "-o", "結合.str", "--csv", "ünï.csv"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / fs::path(u8"結合.str")));
+    strio::StrList merged;
+    strio::LoadStrFile(Path("結合.str"), merged);
+    EXPECT_EQ(merged.size(), 3u);
+    EXPECT_TRUE(fs::exists(dir_ / fs::path(u8"ünï.csv")));
+    r = Run({"check", "없음.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, "velbrook-cli: 없음.str: ファイルが見つかりません\n");
+}
+
+// STR and CSV to standard output keep their CR LF as they stand (on Windows: no CR CR LF).
+TEST_F(Cli, standard_output_carries_the_bytes_unchanged) {
+    File("old.str", kOld);
+    Result r = Run({"merge", "old.str", "-o", "-"});
+    EXPECT_EQ(r.out, Str({{"b", "2"}, {"a", "1"}}));
+    r = Run({"merge", "old.str", "--csv", "-"});
+    EXPECT_EQ(r.out, Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,b,2,\r\n2,追加,a,1,\r\n"));
 }
 
 TEST_F(Cli, check_report_lists_findings_and_a_count) {

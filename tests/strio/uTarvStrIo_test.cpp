@@ -8,12 +8,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace strio;
 namespace fs = std::filesystem;
@@ -170,12 +177,22 @@ TEST(LoadStrText, reader_rules) {
         EXPECT_EQ(Load(c.in), c.out) << c.name;
 }
 
+void ExpectIoError(const std::function<void()>& f, int code, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), code);
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+}
+
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/velbrook_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        std::random_device random;
+        dir = fs::temp_directory_path() / ("velbrook_test_" + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(dir));
     }
     void TearDown() override {
         std::error_code ec;
@@ -230,6 +247,22 @@ TEST_F(SaveStrFileTest, round_trip) {
     EXPECT_EQ(back, list);
 }
 
+// File names are UTF-8 in the program; on Windows they reach the system as UTF-16, whatever the ANSI code page.
+TEST_F(SaveStrFileTest, names_outside_the_code_page_are_written_replaced_and_read) {
+    for (const std::string name : {"café.str", "한국.str", "表示テスト.str"}) {
+        SaveStrFile(Path(name), {{"a", "b"}});
+        SaveStrFile(Path(name), {{"c", "d"}});
+        EXPECT_TRUE(IsStrFile(Path(name))) << name;
+        StrList back;
+        LoadStrFile(Path(name), back);
+        EXPECT_EQ(back, (StrList{{"c", "d"}})) << name;
+    }
+    EXPECT_EQ(FileCount(), 3u);
+    ExpectIoError([&] { IsStrFile(Path("한국/x.str")); }, 3, "ファイル名の指定が間違っています");
+}
+
+#ifndef _WIN32
+// Windows files have no permission bits; an ACL stays with the folder's inheritance.
 TEST_F(SaveStrFileTest, replaces_an_existing_file_and_keeps_its_permission_bits) {
     Write(Path("old.str"), "former content");
     ::chmod(Path("old.str").c_str(), 0640);
@@ -242,6 +275,7 @@ TEST_F(SaveStrFileTest, replaces_an_existing_file_and_keeps_its_permission_bits)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(FileCount(), 1u);
 }
+#endif
 
 TEST_F(SaveStrFileTest, a_name_as_long_as_names_may_be_is_written) {
     std::string name(250, 'x');
@@ -254,6 +288,8 @@ TEST_F(SaveStrFileTest, a_name_as_long_as_names_may_be_is_written) {
     EXPECT_EQ(FileCount(), 1u);
 }
 
+#ifndef _WIN32
+// Making a symbolic link on Windows needs a privilege that ordinary users lack.
 TEST_F(SaveStrFileTest, follows_a_symbolic_link_to_the_real_file) {
     Write(Path("real.str"), "x");
     fs::create_symlink("real.str", Path("link.str"));
@@ -261,16 +297,7 @@ TEST_F(SaveStrFileTest, follows_a_symbolic_link_to_the_real_file) {
     EXPECT_TRUE(fs::is_symlink(Path("link.str")));
     EXPECT_EQ(Read(Path("real.str")), "TXT\r\nNumStrings 0\r\n");
 }
-
-void ExpectIoError(const std::function<void()>& f, int code, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode(), code);
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
+#endif
 
 using BadInput = TempDir;
 
@@ -308,6 +335,7 @@ TEST_F(IoErrors, a_checked_load_of_a_file_that_went_missing_is_an_error) {
     EXPECT_EQ(list.size(), 1u);
 }
 
+#ifndef _WIN32 // named pipes, sockets and devices in the file system are Linux's
 // A named pipe with no writer would block an open() for ever; a device may never end. Neither is read.
 TEST_F(IoErrors, special_files_are_no_str_files_and_are_never_read) {
     ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
@@ -328,12 +356,80 @@ TEST_F(IoErrors, special_files_are_no_str_files_and_are_never_read) {
     }
     ::close(sock);
 }
+#endif
 
 TEST(IoErrorMessages, codes_without_a_message_of_their_own_show_the_number) {
     EXPECT_EQ(std::string(EInOutError(112).what()), "I/O エラー (112)");
     EXPECT_EQ(std::string(EInOutError(32).what()), "I/O エラー (32)");
     EXPECT_EQ(std::string(EInOutError(4).what()), "オープンしたファイルが多すぎます");
 }
+
+#ifdef _WIN32
+
+TEST_F(IoErrors, read_only_attribute_fails_with_5_and_keeps_the_content) {
+    std::string target = Path("ro.str");
+    Write(target, "former content");
+    ASSERT_TRUE(::SetFileAttributesW(fs::path(target).c_str(), FILE_ATTRIBUTE_READONLY));
+    ExpectIoError([&] { SaveStrFile(target, {{"a", "b"}}); }, 5, "ファイルへのアクセスが拒否されました");
+    EXPECT_EQ(Read(target), "former content");
+    EXPECT_EQ(FileCount(), 1u);
+    ::SetFileAttributesW(fs::path(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Opened as another program opens a file, with the sharing it allows.
+struct HeldFile {
+    HeldFile(const std::string& path, DWORD access, DWORD share)
+        : handle(::CreateFileW(fs::path(path).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() { ::CloseHandle(handle); }
+    HANDLE handle;
+};
+
+TEST_F(IoErrors, a_file_held_open_fails_with_32_and_keeps_its_content) {
+    std::string target = Path("held.str");
+    Write(target, "TXT\r\n");
+    {
+        // Another program writing the file: reading it here would race with the writer.
+        HeldFile writer(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
+        ExpectIoError([&] { IsStrFile(target); }, 32, "I/O エラー (32)");
+        StrList list;
+        ExpectIoError([&] { LoadStrFile(target, list); }, 32, "I/O エラー (32)");
+    }
+    {
+        // Held without any sharing: not even the safe replace may take its place.
+        HeldFile owner(target, GENERIC_READ | GENERIC_WRITE, 0);
+        ASSERT_NE(owner.handle, INVALID_HANDLE_VALUE);
+        ExpectIoError([&] { IsStrFile(target); }, 32, "I/O エラー (32)");
+        try {
+            SaveStrFile(target, {{"a", "b"}});
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            // Windows answers a rename over a file in use with 5 or 32, depending on how it is held.
+            EXPECT_TRUE(e.ErrorCode() == 32 || e.ErrorCode() == 5) << e.ErrorCode();
+        }
+    }
+    EXPECT_EQ(Read(target), "TXT\r\n");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+// scripts/test-windows mounts a small tmpfs for this and names it in VELBROOK_SMALL_DISK.
+TEST_F(IoErrors, full_disk_fails_with_112_and_keeps_the_former_file_whole) {
+    const char* small = std::getenv("VELBROOK_SMALL_DISK");
+    if (!small)
+        GTEST_SKIP() << "VELBROOK_SMALL_DISK names no small disk";
+    fs::path disk(small);
+    fs::remove_all(disk / "t");
+    fs::create_directory(disk / "t");
+    std::string target = (disk / "t" / "t.str").string();
+    Write(target, "former content");
+    StrList big(20000, StrEntry{"SOME_IDENTIFIER", "some text that fills the disk"});
+    ExpectIoError([&] { SaveStrFile(target, big); }, 112, "I/O エラー (112)");
+    EXPECT_EQ(Read(target), "former content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk / "t"), fs::directory_iterator()), 1);
+    fs::remove_all(disk / "t");
+}
+
+#else
 
 // Runs `body` in a child process as the unprivileged user nobody, where permission bits stop writes.
 // Returns false when that cannot be done here.
@@ -390,6 +486,8 @@ TEST_F(IoErrors, full_disk_keeps_the_former_file_whole_and_leaves_no_temporary_f
     EXPECT_EQ(std::distance(fs::directory_iterator(mnt), fs::directory_iterator()), 1);
     ::umount(mnt.c_str());
 }
+
+#endif
 
 } // namespace
 

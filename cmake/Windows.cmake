@@ -1,0 +1,37 @@
+# velbrook_windows_resources(target description [ICON]): the program's version information and manifest, and
+# with ICON the program's icon, as a resource compiled into it.
+function(velbrook_windows_resources target description)
+    set(VELBROOK_RC_NAME ${target})
+    set(VELBROOK_RC_DESCRIPTION ${description})
+    set(VELBROOK_RC_MANIFEST ${PROJECT_SOURCE_DIR}/dist/windows/velbrook.manifest)
+    set(VELBROOK_RC_ICON "")
+    if(ARGN STREQUAL "ICON")
+        set(VELBROOK_RC_ICON "1 ICON \"${PROJECT_SOURCE_DIR}/dist/windows/velbrook.ico\"")
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/dist/windows/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+endfunction()
+
+# The Windows build. ICU: the static libraries that scripts/build-windows-deps cross-built into
+# VELBROOK_WINDOWS_DEPS (its trimmed data in libsicudt.a), or else whatever ICU CMake finds. Qt's DLLs are found
+# through the toolchain file's search root.
+if(NOT VELBROOK_WINDOWS_DEPS)
+    find_package(ICU REQUIRED COMPONENTS uc i18n)
+    return()
+endif()
+
+set(_icu ${VELBROOK_WINDOWS_DEPS}/icu)
+foreach(_part data uc i18n)
+    set(_name ${_part})
+    if(_part STREQUAL "i18n")
+        set(_name in)
+    endif()
+    add_library(ICU::${_part} STATIC IMPORTED)
+    set_target_properties(ICU::${_part} PROPERTIES
+        IMPORTED_LOCATION ${_icu}/lib/libsicu${_name}.a
+        INTERFACE_INCLUDE_DIRECTORIES ${_icu}/include
+        INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
+endforeach()
+# Linked in this order: i18n needs uc, uc needs the data and the system's registry functions.
+set_property(TARGET ICU::i18n PROPERTY INTERFACE_LINK_LIBRARIES ICU::uc)
+set_property(TARGET ICU::uc PROPERTY INTERFACE_LINK_LIBRARIES ICU::data advapi32)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+// The few file-system calls whose form differs between the systems. File names are UTF-8 inside the program;
+// on Windows they reach the system as UTF-16, so that names outside the ANSI code page work too.
+namespace strio::native {
+
+// The error of the C library's file call that just failed: errno; on Windows the system's own error code
+// (2, 3, 5, 32, 112 ...), which the C library keeps beside errno.
+int LastError();
+
+// stat() of a named file; false and LastError() when it fails. On Windows only st_mode and st_size are set.
+bool Stat(const std::string& path, struct stat& st);
+
+// Whether an existing file may be written; false and LastError() when not.
+bool MayWrite(const std::string& path);
+int Remove(const std::string& path);
+
+#ifdef _WIN32
+// Opens for reading with read sharing only: others may read the file meanwhile, not write it.
+int OpenForReading(const std::string& path);
+// Opens an existing file for writing and cuts it to length 0.
+int OpenInPlace(const std::string& path);
+// Creates a new file for writing; fails with errno EEXIST when the name is taken.
+int CreateExclusive(const std::string& path);
+// Replaces `target` by `from`, written through to the disk.
+bool Replace(const std::string& from, const std::string& target);
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+#endif
+
+} // namespace strio::native
