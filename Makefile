@@ -5,7 +5,7 @@ TESTTREE := build/test
 FUZZTREE := build/fuzz
 BENCHTREE := build/bench
 
-.PHONY: all deps release run test bench fuzz package screenshot clean
+.PHONY: all deps release run test bench fuzz package screenshot windows windows-test clean
 
 all: release
 
@@ -54,6 +54,18 @@ screenshot: deps
 	xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" env QT_QPA_PLATFORM=xcb LC_ALL=ja_JP.UTF-8 \
 	    $(RELEASE)/src/ui/velbrook-screenshot docs/screenshot.png --tooltip IDS_NPC_GREETING \
 	    --save-dialog docs/save-dialog.png samples/old.str samples/new.str
+
+# The Windows programs, cross-built with mingw-w64: ICU and qtbase are built once into build/windows/deps (about
+# 20 minutes on 2 cores), then the project, packed as build/windows/velbrook-windows-x64.zip.
+windows:
+	scripts/install-deps --windows
+	JOBS=$(JOBS) scripts/build-windows-deps
+	JOBS=$(JOBS) scripts/build-windows
+
+# Runs the Windows test programs, the CLI against the Linux build and the window under Wine (LANG=ja_JP.UTF-8).
+windows-test:
+	scripts/install-deps --windows
+	JOBS=$(JOBS) scripts/test-windows
 
 clean:
 	rm -rf build

@@ -49,6 +49,14 @@ std::string Str(const std::vector<std::pair<std::string, std::string>>& entries)
     return s;
 }
 
+// File names are UTF-8 in the program. fs::path takes and gives narrow strings in the ANSI code page on Windows,
+// so names go through these two.
+fs::path Native(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+std::string Utf8(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 std::string Sj(const std::string& utf8) {
     return strio::ansi::FromUtf8(utf8);
 }
@@ -63,10 +71,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return Utf8(dir_ / Native(name)); }
 
     std::string File(const std::string& name, std::string_view bytes) const {
-        WriteAll(dir_ / name, bytes);
+        WriteAll(dir_ / Native(name), bytes);
         return Path(name);
     }
 
@@ -105,7 +113,7 @@ protected:
         HANDLE e = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         std::wstring command = Quoted(fs::absolute(VELBROOK_CLI).wstring());
         for (const std::string& a : args)
-            command += L" " + Quoted(fs::path(a).wstring());
+            command += L" " + Quoted(Native(a).wstring());
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;

@@ -40,6 +40,15 @@ std::vector<std::string> Lines(std::string_view bytes) {
 
 using L = std::vector<std::string>;
 
+// File names are UTF-8 in the program. fs::path takes and gives narrow strings in the ANSI code page on Windows,
+// so names go through these two.
+fs::path Native(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+std::string Utf8(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+
 TEST(TextReader, line_rules) {
     struct {
         std::string in;
@@ -199,15 +208,15 @@ protected:
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
     }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return Utf8(dir / Native(name)); }
     static std::string Read(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
+        std::ifstream f(Native(path), std::ios::binary);
         std::stringstream s;
         s << f.rdbuf();
         return s.str();
     }
     static void Write(const std::string& path, const std::string& bytes) {
-        std::ofstream f(path, std::ios::binary);
+        std::ofstream f(Native(path), std::ios::binary);
         f << bytes;
     }
     size_t FileCount() const { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
@@ -369,17 +378,17 @@ TEST(IoErrorMessages, codes_without_a_message_of_their_own_show_the_number) {
 TEST_F(IoErrors, read_only_attribute_fails_with_5_and_keeps_the_content) {
     std::string target = Path("ro.str");
     Write(target, "former content");
-    ASSERT_TRUE(::SetFileAttributesW(fs::path(target).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(::SetFileAttributesW(Native(target).c_str(), FILE_ATTRIBUTE_READONLY));
     ExpectIoError([&] { SaveStrFile(target, {{"a", "b"}}); }, 5, "ファイルへのアクセスが拒否されました");
     EXPECT_EQ(Read(target), "former content");
     EXPECT_EQ(FileCount(), 1u);
-    ::SetFileAttributesW(fs::path(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(Native(target).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Opened as another program opens a file, with the sharing it allows.
 struct HeldFile {
     HeldFile(const std::string& path, DWORD access, DWORD share)
-        : handle(::CreateFileW(fs::path(path).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+        : handle(::CreateFileW(Native(path).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
     ~HeldFile() { ::CloseHandle(handle); }
     HANDLE handle;
 };
