@@ -111,6 +111,14 @@ protected:
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE o = ::CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         HANDLE e = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+        int status = Spawn(args, o, e);
+        ::CloseHandle(o);
+        ::CloseHandle(e);
+        return status;
+    }
+
+    // Runs velbrook-cli with the given (inheritable) handles as its standard output and error.
+    int Spawn(const std::vector<std::string>& args, HANDLE o, HANDLE e) const {
         std::wstring command = Quoted(fs::absolute(VELBROOK_CLI).wstring());
         for (const std::string& a : args)
             command += L" " + Quoted(Native(a).wstring());
@@ -129,8 +137,6 @@ protected:
             ::CloseHandle(process.hThread);
             ::CloseHandle(process.hProcess);
         }
-        ::CloseHandle(o);
-        ::CloseHandle(e);
         return static_cast<int>(status);
     }
 #else
@@ -466,6 +472,36 @@ TEST_F(Cli, standard_output_carries_the_bytes_unchanged) {
     r = Run({"merge", "old.str", "--csv", "-"});
     EXPECT_EQ(r.out, Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,b,2,\r\n2,追加,a,1,\r\n"));
 }
+
+#ifdef _WIN32
+// Messages to a console go through WriteConsoleW: Japanese and any file name read right whatever the console's
+// code page. (Wine gives a console only where there is a display; scripts/test-windows runs on one.)
+TEST_F(Cli, messages_to_a_console_read_right) {
+    ::FreeConsole();
+    if (!::AllocConsole())
+        GTEST_SKIP() << "no console can be opened here";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    DWORD mode = 0;
+    if (!::GetConsoleMode(console, &mode) || !::GetConsoleScreenBufferInfo(console, &info)) {
+        ::CloseHandle(console);
+        ::FreeConsole();
+        GTEST_SKIP() << "no console can be opened here";
+    }
+    ::SetConsoleOutputCP(1252); // a code page without Japanese or Hangul
+    EXPECT_EQ(Spawn({"check", "없음.str"}, console, console), 2);
+    std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(console, line.data(), static_cast<DWORD>(line.size()),
+                                  COORD{0, info.dwCursorPosition.Y}, &read);
+    line.resize(line.find_last_not_of(L' ') + 1);
+    EXPECT_EQ(line, L"velbrook-cli: 없음.str: ファイルが見つかりません");
+    ::CloseHandle(console);
+    ::FreeConsole();
+}
+#endif
 
 TEST_F(Cli, check_report_lists_findings_and_a_count) {
     // Matched as the merge matches: the whole ID, case ignored; k=1 and k=2 are two IDs.
