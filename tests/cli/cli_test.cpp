@@ -468,9 +468,9 @@ TEST_F(Cli, names_outside_the_code_page_open_save_and_show_in_messages) {
 TEST_F(Cli, standard_output_carries_the_bytes_unchanged) {
     File("old.str", kOld);
     Result r = Run({"merge", "old.str", "-o", "-"});
-    EXPECT_EQ(r.out, Str({{"b", "2"}, {"a", "1"}}));
+    EXPECT_EQ(r.out, Str({{"a", "1"}, {"b", "2"}}));
     r = Run({"merge", "old.str", "--csv", "-"});
-    EXPECT_EQ(r.out, Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,b,2,\r\n2,追加,a,1,\r\n"));
+    EXPECT_EQ(r.out, Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n"));
 }
 
 #ifdef _WIN32
