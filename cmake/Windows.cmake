@@ -12,6 +12,15 @@ function(velbrook_windows_resources target description)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
 
+# dtl is only headers: the build machine's copy serves Windows as well, seen through a folder of its own (all of
+# /usr/include would bring the build machine's C library headers along).
+find_path(VELBROOK_HOST_DTL dtl/dtl.hpp NO_CMAKE_FIND_ROOT_PATH)
+if(VELBROOK_HOST_DTL)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/dtl-include)
+    file(CREATE_LINK ${VELBROOK_HOST_DTL}/dtl ${CMAKE_BINARY_DIR}/dtl-include/dtl SYMBOLIC)
+    set(DTL_INCLUDE_DIR ${CMAKE_BINARY_DIR}/dtl-include CACHE PATH "dtl's headers" FORCE)
+endif()
+
 # The Windows build. ICU: the static libraries that scripts/build-windows-deps cross-built into
 # VELBROOK_WINDOWS_DEPS (its trimmed data in libsicudt.a), or else whatever ICU CMake finds. Qt's DLLs are found
 # through the toolchain file's search root.
@@ -22,9 +31,12 @@ endif()
 
 set(_icu ${VELBROOK_WINDOWS_DEPS}/icu)
 foreach(_part data uc i18n)
+    # ICU's own short names: sicudt, sicuuc, sicuin.
     set(_name ${_part})
     if(_part STREQUAL "i18n")
         set(_name in)
+    elseif(_part STREQUAL "data")
+        set(_name dt)
     endif()
     add_library(ICU::${_part} STATIC IMPORTED)
     set_target_properties(ICU::${_part} PROPERTIES

@@ -1,5 +1,7 @@
 #include "AnsiCodePage.h"
 
+#include "PerThread.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -36,14 +38,17 @@ ConverterPtr OpenConverter() {
 // The converter for text to bytes, one per thread: ICU converters hold state and must not be shared. A character
 // that the code page lacks becomes "?", the default character of the system's code pages.
 UConverter* Converter() {
-    thread_local ConverterPtr conv = [] {
-        ConverterPtr c = OpenConverter();
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_setSubstChars(c.get(), "?", 1, &status);
-        return c;
-    }();
-    ucnv_reset(conv.get());
-    return conv.get();
+    static PerThread<ConverterPtr> converters;
+    UConverter* conv = converters
+                           .Get([] {
+                               ConverterPtr c = OpenConverter();
+                               UErrorCode status = U_ZERO_ERROR;
+                               ucnv_setSubstChars(c.get(), "?", 1, &status);
+                               return c;
+                           })
+                           .get();
+    ucnv_reset(conv);
+    return conv;
 }
 
 // What ICU makes of `bytes` up to the first byte sequence that is no character, and how many bytes that

@@ -1,6 +1,7 @@
 #include "LocaleKey.h"
 
 #include "AnsiCodePage.h"
+#include "PerThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,7 +100,8 @@ void AppendFoldKey(std::string_view bytes, std::string& out) {
         AppendLoweredCharacters(bytes, out);
         return;
     }
-    thread_local std::u16string folded;
+    static strio::PerThread<std::u16string> buffers;
+    std::u16string& folded = buffers.Get([] { return std::u16string(); });
     FoldUtf16(bytes, folded);
     std::size_t at = out.size();
     out.resize(at + folded.size() * 3);

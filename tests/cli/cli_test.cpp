@@ -51,7 +51,9 @@ std::string Str(const std::vector<std::pair<std::string, std::string>>& entries)
 
 // File names are UTF-8 in the program. fs::path takes and gives narrow strings in the ANSI code page on Windows,
 // so names go through these two.
-fs::path Native(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path Native(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 std::string Utf8(const fs::path& path) {
     const std::u8string name = path.u8string();
     return std::string(name.begin(), name.end());
@@ -111,14 +113,15 @@ protected:
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE o = ::CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
         HANDLE e = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-        int status = Spawn(args, o, e);
+        int status = Spawn(args, o, e, DETACHED_PROCESS);
         ::CloseHandle(o);
         ::CloseHandle(e);
         return status;
     }
 
-    // Runs velbrook-cli with the given (inheritable) handles as its standard output and error.
-    int Spawn(const std::vector<std::string>& args, HANDLE o, HANDLE e) const {
+    // Runs velbrook-cli with the given (inheritable) handles as its standard output and error. DETACHED_PROCESS
+    // keeps it from a console of its own, whose host would hold the handles on after it ends.
+    int Spawn(const std::vector<std::string>& args, HANDLE o, HANDLE e, DWORD flags) const {
         std::wstring command = Quoted(fs::absolute(VELBROOK_CLI).wstring());
         for (const std::string& a : args)
             command += L" " + Quoted(Native(a).wstring());
@@ -130,7 +133,7 @@ protected:
         startup.hStdError = e;
         PROCESS_INFORMATION process{};
         DWORD status = 127;
-        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir_.c_str(), &startup,
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr, dir_.c_str(), &startup,
                              &process)) {
             ::WaitForSingleObject(process.hProcess, INFINITE);
             ::GetExitCodeProcess(process.hProcess, &status);
@@ -184,7 +187,7 @@ TEST_F(Cli, check_answers_with_its_exit_status_and_message) {
         {"nowhere/x.str", 2, "velbrook-cli: nowhere/x.str: ファイル名の指定が間違っています\n"},
         {"folder", 2, "velbrook-cli: folder: ファイルへのアクセスが拒否されました\n"},
     };
-#ifndef _WIN32 // named pipes and devices in the file system are Linux's
+#ifndef _WIN32                                              // named pipes and devices in the file system are Linux's
     ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0); // no writer: an open() would wait for ever
     cases.push_back({"pipe.str", 1, "velbrook-cli: pipe.str: STRファイルではありません\n"});
     cases.push_back({"/dev/zero", 1, "velbrook-cli: /dev/zero: STRファイルではありません\n"});
@@ -491,7 +494,7 @@ TEST_F(Cli, messages_to_a_console_read_right) {
         GTEST_SKIP() << "no console can be opened here";
     }
     ::SetConsoleOutputCP(1252); // a code page without Japanese or Hangul
-    EXPECT_EQ(Spawn({"check", "없음.str"}, console, console), 2);
+    EXPECT_EQ(Spawn({"check", "없음.str"}, console, console, 0), 2);
     std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
     DWORD read = 0;
     ::ReadConsoleOutputCharacterW(console, line.data(), static_cast<DWORD>(line.size()),

@@ -100,13 +100,15 @@ TEST(TextReader, long_lines_across_buffer_refills) {
           << big << "\r"
           << "y\n";
     }
-    TextReader r(p.string());
-    std::string line;
-    r.ReadLine(line);
-    EXPECT_EQ(line, big);
-    r.ReadLine(line);
-    EXPECT_EQ(line, big + "y");
-    EXPECT_TRUE(r.Eof());
+    {
+        TextReader r(p.string());
+        std::string line;
+        r.ReadLine(line);
+        EXPECT_EQ(line, big);
+        r.ReadLine(line);
+        EXPECT_EQ(line, big + "y");
+        EXPECT_TRUE(r.Eof());
+    } // closed first: Windows removes no open file
     fs::remove(p);
 }
 
