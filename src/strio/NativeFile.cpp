@@ -104,6 +104,18 @@ int Remove(const std::string& path) {
     return ::_wunlink(Wide(path).c_str());
 }
 
+long Write(int fd, const char* bytes, unsigned size) {
+    DWORD written = 0;
+    if (!::WriteFile(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), bytes, size, &written, nullptr))
+        _doserrno = ::GetLastError();
+    else if (written == 0 && size > 0)
+        _doserrno = ERROR_DISK_FULL; // nothing more fits
+    else
+        return static_cast<long>(written);
+    errno = EIO;
+    return -1;
+}
+
 bool Replace(const std::string& from, const std::string& target) {
     if (::MoveFileExW(Wide(from).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;

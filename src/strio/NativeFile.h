@@ -26,6 +26,9 @@ int OpenForReading(const std::string& path);
 int OpenInPlace(const std::string& path);
 // Creates a new file for writing; fails with errno EEXIST when the name is taken.
 int CreateExclusive(const std::string& path);
+// Writes up to `size` bytes with WriteFile; the count written, or -1 and LastError(). A full disk fails with 112
+// once nothing more fits (the C library's write() reports a short write as an error without a code).
+long Write(int fd, const char* bytes, unsigned size);
 // Replaces `target` by `from`, written through to the disk.
 bool Replace(const std::string& from, const std::string& target);
 

@@ -175,7 +175,11 @@ void ReplacingFile::Write(std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
+#ifdef _WIN32
+        auto n = native::Write(fd_, p, static_cast<unsigned>(std::min<size_t>(left, 1u << 30)));
+#else
         auto n = ::write(fd_, p, static_cast<unsigned>(std::min<size_t>(left, 1u << 30)));
+#endif
         if (n < 0) {
             if (errno == EINTR)
                 continue;
