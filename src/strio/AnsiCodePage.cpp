@@ -39,16 +39,14 @@ ConverterPtr OpenConverter() {
 // that the code page lacks becomes "?", the default character of the system's code pages.
 UConverter* Converter() {
     static PerThread<ConverterPtr> converters;
-    UConverter* conv = converters
-                           .Get([] {
-                               ConverterPtr c = OpenConverter();
-                               UErrorCode status = U_ZERO_ERROR;
-                               ucnv_setSubstChars(c.get(), "?", 1, &status);
-                               return c;
-                           })
-                           .get();
-    ucnv_reset(conv);
-    return conv;
+    ConverterPtr& conv = converters.Get([] {
+        ConverterPtr c = OpenConverter();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setSubstChars(c.get(), "?", 1, &status);
+        return c;
+    });
+    ucnv_reset(conv.get());
+    return conv.get();
 }
 
 // What ICU makes of `bytes` up to the first byte sequence that is no character, and how many bytes that
