@@ -21,6 +21,10 @@ if(VELBROOK_HOST_DTL)
     set(DTL_INCLUDE_DIR ${CMAKE_BINARY_DIR}/dtl-include CACHE PATH "dtl's headers" FORCE)
 endif()
 
+# GCC 12 warns falsely about overlapping copies inside libstdc++'s string concatenation when optimizing hard (its
+# bug 105329), in tests built here in Release.
+add_compile_options(-Wno-restrict)
+
 # The Windows build. ICU: the static libraries that scripts/build-windows-deps cross-built into
 # VELBROOK_WINDOWS_DEPS (its trimmed data in libsicudt.a), or else whatever ICU CMake finds. Qt's DLLs are found
 # through the toolchain file's search root.

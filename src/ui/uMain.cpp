@@ -66,10 +66,6 @@ QStringList StrFileTypes() {
             QStringLiteral("全てのファイル(*.*)")};
 }
 
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
       title_(ApplicationTitle(QCoreApplication::applicationFilePath())), findingsPass_(DiagnoseDroppedFile) {

@@ -2,6 +2,7 @@
 
 #include "ClipboardText.h"
 #include "ComparisonTable.h"
+#include "NativePath.h"
 #include "StrDiagnostics.h"
 #include "uTarvStrIo.h"
 
@@ -33,8 +34,7 @@ class TableModel;
 // "前テキスト"), a negative key sorts descending. 0 until the first click; neither a merge nor Clear changes it.
 extern std::int32_t SortKey;
 
-// A file name as the file functions take it: in the file system's encoding.
-std::string PathBytes(const QString& path);
+// PathBytes(), a file name as the file functions take it, is in NativePath.h.
 // The file types of the prompts for STR files.
 QStringList StrFileTypes();
 
