@@ -80,13 +80,14 @@ void BM_SaveMillionRows(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(f.rows.size());
 }
 
-// What the carry command does once the old translation is read.
+// What the carry command does once the old translation is read, as the window runs it: no to-do list.
 void BM_CarryMillionRows(benchmark::State& state) {
     Fixture& f = Data();
     table::CarryCounts counts;
     for (auto _ : state) {
-        const table::CarriedTranslation carried = table::CarryTranslation(f.rows, f.translation);
-        strio::SaveStrFile(f.out, carried.Entries);
+        const table::CarriedTranslation carried =
+            table::CarryTranslation(f.rows, f.translation, nullptr, table::TodoTranslations::NotWanted);
+        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entries[i]; });
         counts = carried.Counts;
     }
     state.counters["rows"] = static_cast<double>(f.rows.size());
@@ -101,8 +102,9 @@ void BM_CarryMillionRowsReadingTheTranslation(benchmark::State& state) {
     for (auto _ : state) {
         strio::StrList translation;
         strio::LoadCheckedStrFile(f.translationFile, translation);
-        const table::CarriedTranslation carried = table::CarryTranslation(f.rows, translation);
-        strio::SaveStrFile(f.out, carried.Entries);
+        const table::CarriedTranslation carried =
+            table::CarryTranslation(f.rows, translation, nullptr, table::TodoTranslations::NotWanted);
+        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entries[i]; });
     }
 }
 

@@ -280,7 +280,8 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     table::ComparisonTable rows;
     if (!MergeFiles(m, rows, context))
         return 2;
-    const table::CarriedTranslation carried = table::CarryTranslation(rows, oldTranslation);
+    const table::CarriedTranslation carried = table::CarryTranslation(
+        rows, oldTranslation, nullptr, m.todo ? table::TodoTranslations::Wanted : table::TodoTranslations::NotWanted);
     if (m.out) {
         context.file = *m.out;
         WriteStrList(carried.Entries, *m.out);

@@ -60,8 +60,8 @@ private:
 };
 
 // Writes the entries of `items` in the STR layout, `item.*id` and `item.*text` of each.
-template <typename Item>
-void WriteStr(const std::vector<Item>& items, std::string Item::*id, std::string Item::*text, const std::string& path) {
+template <typename Item, typename Field>
+void WriteStr(const std::vector<Item>& items, Field Item::*id, Field Item::*text, const std::string& path) {
     Output out(path);
     std::string buffer;
     buffer.reserve(kChunk + 4096);
@@ -80,8 +80,8 @@ std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string&
     return rows.size();
 }
 
-void WriteStrList(const strio::StrList& list, const std::string& path) {
-    WriteStr(list, &strio::StrEntry::Id, &strio::StrEntry::Text, path);
+void WriteStrList(const std::vector<strio::StrEntryView>& list, const std::string& path) {
+    WriteStr(list, &strio::StrEntryView::Id, &strio::StrEntryView::Text, path);
 }
 
 void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,

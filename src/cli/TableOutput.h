@@ -14,7 +14,7 @@ namespace cli {
 std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path);
 
 // Writes `list` as an STR file in the layout of the Save command. "-" is standard output. Throws EInOutError.
-void WriteStrList(const strio::StrList& list, const std::string& path);
+void WriteStrList(const std::vector<strio::StrEntryView>& list, const std::string& path);
 
 // Writes the rows of a carried translation still to translate as CSV (CsvTable.h). "-" is standard output.
 // Throws EInOutError.

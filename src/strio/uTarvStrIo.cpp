@@ -222,13 +222,15 @@ void AppendStrEntry(std::string& out, std::string_view id, std::string_view text
 
 namespace strio {
 
-void SaveStrFile(const std::string& fileName, const StrList& list) {
+void SaveStrFile(const std::string& fileName, std::size_t count,
+                 const std::function<StrEntryView(std::size_t)>& entry) {
     constexpr size_t kChunk = 1 << 20;
     ReplacingFile file(fileName);
     std::string out;
     out.reserve(kChunk + 4096);
-    AppendStrHeader(out, static_cast<long long>(list.size()));
-    for (const StrEntry& e : list) {
+    AppendStrHeader(out, static_cast<long long>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const StrEntryView e = entry(i);
         AppendStrEntry(out, e.Id, e.Text);
         if (out.size() >= kChunk) {
             file.Write(out);
@@ -237,6 +239,10 @@ void SaveStrFile(const std::string& fileName, const StrList& list) {
     }
     file.Write(out);
     file.Commit();
+}
+
+void SaveStrFile(const std::string& fileName, const StrList& list) {
+    SaveStrFile(fileName, list.size(), [&list](std::size_t i) { return StrEntryView{list[i].Id, list[i].Text}; });
 }
 
 } // namespace strio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,8 +72,8 @@ bool IsStrText(std::string_view bytes);
 bool IsStrText(TextReader& reader);
 
 // Appends one entry to `list` for each complete StringInfo / ID / Value triple, in file order. A missing
-// file, a folder or a special file is no failure: nothing happens. Throws EInOutError when an existing file cannot be opened
-// or read; the entries appended before a read failure stay.
+// file, a folder or a special file is no failure: nothing happens. Throws EInOutError when an existing file cannot be
+// opened or read; the entries appended before a read failure stay.
 void LoadStrFile(const std::string& fileName, StrList& list);
 // The same for a file that has just passed the format check: a file that went missing in between is an I/O
 // error, so that an empty list never stands in for a file that could not be read.
@@ -90,6 +91,9 @@ void LoadStrText(TextReader& reader, PackedStrList& list);
 // Writes `list` in the STR layout. The former file is replaced only once the new content is completely
 // written: a failure leaves it whole and removes the temporary file. Throws EInOutError.
 void SaveStrFile(const std::string& fileName, const StrList& list);
+// The same for `count` entries handed over one by one, in order, by `entry` (0 to count - 1): no list of them
+// needs to be built first.
+void SaveStrFile(const std::string& fileName, std::size_t count, const std::function<StrEntryView(std::size_t)>& entry);
 
 // The STR layout's lines, each ended by CR LF, for building a file or a clipboard text.
 void AppendStrHeader(std::string& out, long long count);

@@ -4,9 +4,11 @@
 #include "LocaleKey.h"
 #include "NameIndex.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace table {
 
@@ -16,31 +18,35 @@ namespace {
 
 constexpr std::size_t kParallelFrom = 20'000; // rows and entries from which the index is built on a second thread
 
-// The fold keys of the rows that are written, the rows with a state, in display order.
+// The fold keys of the rows that are looked up in the old translation, in display order: the rows with a state,
+// or only the "同一" ones.
 struct RowKeys {
     std::string keys;
     std::vector<std::size_t> keyEnd;
     std::vector<std::size_t> hashes;
-    std::vector<std::uint32_t> positions;
 
-    explicit RowKeys(const ComparisonTable& rows) {
+    RowKeys(const ComparisonTable& rows, bool identicalOnly) {
         std::size_t bytes = 0;
         for (const Row& row : rows.rows())
             bytes += row.Id.size();
         keys.reserve(bytes + bytes / 2 + 16); // UTF-8 takes 3 bytes where Shift_JIS takes 2
         keyEnd.reserve(rows.size());
         hashes.reserve(rows.size());
-        positions.reserve(rows.size());
-        for (std::size_t pos = 0; pos < rows.size(); ++pos) {
-            if (rows.at(pos).State == RowState::None)
+        for (const Row& row : rows.rows()) {
+            if (!LooksUp(row, identicalOnly))
                 continue;
             const std::size_t begin = keys.size();
-            AppendFoldKey(rows.at(pos).Id, keys);
+            AppendFoldKey(row.Id, keys);
             keyEnd.push_back(keys.size());
             hashes.push_back(NameIndex::Hash(std::string_view(keys).substr(begin)));
-            positions.push_back(static_cast<std::uint32_t>(pos));
         }
     }
+
+    static bool LooksUp(const Row& row, bool identicalOnly) noexcept {
+        return identicalOnly ? row.State == RowState::Identical : row.State != RowState::None;
+    }
+
+    std::size_t size() const noexcept { return keyEnd.size(); }
 
     std::string_view Key(std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : keyEnd[i - 1];
@@ -50,12 +56,12 @@ struct RowKeys {
 
 // Indexes the old translation and keys the rows, the two at once where both are large.
 std::optional<NameIndex> IndexAndKey(const strio::StrList& oldTranslation, const ComparisonTable& rows,
-                                     std::optional<RowKeys>& rowKeys) {
+                                     bool identicalOnly, std::optional<RowKeys>& rowKeys) {
     std::optional<NameIndex> index;
     if (rows.size() < kParallelFrom || oldTranslation.size() < kParallelFrom ||
         std::thread::hardware_concurrency() < 2) {
         index.emplace(oldTranslation);
-        rowKeys.emplace(rows);
+        rowKeys.emplace(rows, identicalOnly);
         return index;
     }
     std::exception_ptr failure;
@@ -67,7 +73,7 @@ std::optional<NameIndex> IndexAndKey(const strio::StrList& oldTranslation, const
         }
     });
     try {
-        rowKeys.emplace(rows);
+        rowKeys.emplace(rows, identicalOnly);
     } catch (...) {
         builder.join();
         throw;
@@ -81,48 +87,50 @@ std::optional<NameIndex> IndexAndKey(const strio::StrList& oldTranslation, const
 } // namespace
 
 CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::StrList& oldTranslation,
-                                    MergeProgress* progress) {
+                                    MergeProgress* progress, TodoTranslations todoTranslations) {
     if (progress)
         progress->SetMaximum(static_cast<std::int64_t>(rows.size()));
+    const bool identicalOnly = todoTranslations == TodoTranslations::NotWanted;
     std::optional<RowKeys> rowKeys;
-    const std::optional<NameIndex> index = IndexAndKey(oldTranslation, rows, rowKeys);
-    const std::size_t written = rowKeys->positions.size();
-    CarriedTranslation carried;
-    carried.Entries.reserve(written);
-    // The rows go in batches, whose look-ups and copies wait for memory together.
+    const std::optional<NameIndex> index = IndexAndKey(oldTranslation, rows, identicalOnly, rowKeys);
+    // The look-ups go in batches, which wait for memory together.
+    const std::size_t lookedUp = rowKeys->size();
+    std::vector<std::uint32_t> found(lookedUp);
     constexpr std::size_t kBatch = NameIndex::kBatch;
     std::string_view key[kBatch];
-    std::uint32_t line[kBatch];
-    std::size_t stepped = 0;
-    for (std::size_t first = 0; first < written; first += kBatch) {
-        const std::size_t count = std::min(kBatch, written - first);
+    for (std::size_t first = 0; first < lookedUp; first += kBatch) {
+        const std::size_t count = std::min(kBatch, lookedUp - first);
         for (std::size_t k = 0; k < count; ++k)
             key[k] = rowKeys->Key(first + k);
-        index->FirstOfBatch(key, &rowKeys->hashes[first], count, line);
+        index->FirstOfBatch(key, &rowKeys->hashes[first], count, &found[first]);
         for (std::size_t k = 0; k < count; ++k)
-            if (line[k] != NameIndex::kNone)
-                PrefetchAddress(&oldTranslation[line[k]]);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint32_t pos = rowKeys->positions[first + k];
-            const Row& row = rows.at(pos);
-            if (row.State == RowState::Identical && line[k] != NameIndex::kNone) {
-                carried.Entries.emplace_back(row.Id, oldTranslation[line[k]].Text);
-                ++carried.Counts.Carried;
-            } else {
-                carried.Entries.emplace_back(row.Id, row.Text);
-                carried.Todo.push_back({pos, line[k]});
-                ++carried.Counts.Untranslated;
-            }
-        }
-        if (progress) {
-            const std::size_t done = rowKeys->positions[first + count - 1] + 1;
-            progress->Step(static_cast<std::int64_t>(done - stepped));
-            stepped = done;
+            if (found[first + k] != NameIndex::kNone)
+                PrefetchAddress(&oldTranslation[found[first + k]]);
+    }
+    rowKeys.reset();
+    CarriedTranslation carried;
+    carried.Entries.reserve(rows.size());
+    constexpr std::size_t kStep = 4096; // rows per progress step
+    std::size_t next = 0;
+    for (std::size_t pos = 0; pos < rows.size(); ++pos) {
+        const Row& row = rows.at(pos);
+        if (progress && (pos + 1) % kStep == 0)
+            progress->Step(static_cast<std::int64_t>(kStep));
+        if (row.State == RowState::None)
+            continue;
+        const std::uint32_t line = RowKeys::LooksUp(row, identicalOnly) ? found[next++] : NameIndex::kNone;
+        if (row.State == RowState::Identical && line != NameIndex::kNone) {
+            carried.Entries.push_back({row.Id, oldTranslation[line].Text});
+            ++carried.Counts.Carried;
+        } else {
+            carried.Entries.push_back({row.Id, row.Text});
+            carried.Todo.push_back({static_cast<std::uint32_t>(pos), line});
+            ++carried.Counts.Untranslated;
         }
     }
-    if (progress && stepped < rows.size())
-        progress->Step(static_cast<std::int64_t>(rows.size() - stepped));
-    carried.Counts.Written = static_cast<std::int64_t>(written);
+    if (progress && rows.size() % kStep != 0)
+        progress->Step(static_cast<std::int64_t>(rows.size() % kStep));
+    carried.Counts.Written = static_cast<std::int64_t>(carried.Entries.size());
     return carried;
 }
 

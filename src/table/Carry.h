@@ -26,8 +26,14 @@ struct TodoRow {
     std::uint32_t Translation = kNone; // position in the old translation, or kNone
 };
 
+// Whether the to-do list wants, for each row left to translate, the old translation's entry for its ID. Without
+// it only the "同一" rows are looked up, the only ones that can be carried.
+enum class TodoTranslations { Wanted, NotWanted };
+
 struct CarriedTranslation {
-    strio::StrList Entries;    // the new translation, in display order
+    // The new translation, in display order: each ID and text is the row's or the old translation's own, valid as
+    // long as the table and the old translation are, and unchanged.
+    std::vector<strio::StrEntryView> Entries;
     std::vector<TodoRow> Todo; // the rows written untranslated, in display order
     CarryCounts Counts;
 };
@@ -36,9 +42,10 @@ struct CarriedTranslation {
 // without a state is gone from it): the row's ID with, for a "同一" row whose ID the old translation holds, that
 // translation (IDs matched as the merge matches them, letter case ignored; of several entries with the ID, the
 // first in the file); for every other row its current text, to be translated. `progress` gets one step per row
-// and may be null.
+// and may be null. With TodoTranslations::NotWanted every to-do row's Translation is kNone.
 CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::StrList& oldTranslation,
-                                    MergeProgress* progress = nullptr);
+                                    MergeProgress* progress = nullptr,
+                                    TodoTranslations todoTranslations = TodoTranslations::Wanted);
 
 // "書込：N 引継：K 未翻訳：M", UTF-8.
 std::string CarryText(const CarryCounts& counts);

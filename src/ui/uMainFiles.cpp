@@ -95,9 +95,10 @@ void TfmMain::CarryClick() {
     table::CarryCounts counts;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
-        const table::CarriedTranslation carried = table::CarryTranslation(rows_, oldTranslation, &progress);
-        strio::StrList().swap(oldTranslation);
-        strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries);
+        const table::CarriedTranslation carried =
+            table::CarryTranslation(rows_, oldTranslation, &progress, table::TodoTranslations::NotWanted);
+        strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries.size(),
+                           [&carried](std::size_t i) { return carried.Entries[i]; });
         counts = carried.Counts;
         dialogs_.Beep();
     }

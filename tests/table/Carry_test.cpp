@@ -30,7 +30,7 @@ ComparisonTable Merged(const Entries& oldOriginal, const Entries& newOriginal) {
 // "ID=text" per entry written, in UTF-8.
 std::vector<std::string> Written(const CarriedTranslation& carried) {
     std::vector<std::string> out;
-    for (const strio::StrEntry& e : carried.Entries)
+    for (const strio::StrEntryView& e : carried.Entries)
         out.push_back(strio::ansi::ToUtf8(e.Id) + "=" + strio::ansi::ToUtf8(e.Text));
     return out;
 }
@@ -99,6 +99,14 @@ TEST(Carry, each_row_is_carried_or_left_to_translate_by_its_state) {
         EXPECT_EQ(carried.Counts.Written, static_cast<std::int64_t>(c.written.size())) << c.name;
         EXPECT_EQ(carried.Counts.Untranslated, static_cast<std::int64_t>(c.todo.size())) << c.name;
         EXPECT_EQ(carried.Counts.Carried, carried.Counts.Written - carried.Counts.Untranslated) << c.name;
+        // Without the former translations for a to-do list, the same entries and rows, only those left out.
+        const CarriedTranslation lean = CarryTranslation(rows, old, nullptr, TodoTranslations::NotWanted);
+        EXPECT_EQ(Written(lean), c.written) << c.name;
+        std::vector<std::string> todo;
+        for (const std::string& t : c.todo)
+            todo.push_back(t.substr(0, t.find(':')) + ":-");
+        EXPECT_EQ(Todo(rows, old, lean), todo) << c.name;
+        EXPECT_EQ(lean.Counts.Carried, carried.Counts.Carried) << c.name;
     }
 }
 
@@ -110,7 +118,8 @@ TEST(Carry, entries_follow_the_display_order_and_the_progress_counts_every_row) 
         void Step(std::int64_t n) override { done += n; }
         std::int64_t maximum = -1, done = 0;
     } steps;
-    const CarriedTranslation carried = CarryTranslation(rows, List({{"SAME", "開く"}}), &steps);
+    const strio::StrList old = List({{"SAME", "開く"}});
+    const CarriedTranslation carried = CarryTranslation(rows, old, &steps);
     EXPECT_EQ(Written(carried), (std::vector<std::string>{"SAME=開く", "NEW=Save", "CHG=Close all", "BARE=Help"}));
     EXPECT_EQ(steps.maximum, 5);
     EXPECT_EQ(steps.done, 5);
