@@ -1,6 +1,8 @@
-// Carrying a translation over to a million rows, against the Save command on the same table: both build the list
-// of entries and write it with the STR writer; the carry also indexes a million-entry old translation and looks
-// up every row's ID in it. Goal: the carry takes at most 1.5 times as long as the Save.
+// Carrying a translation over to a million rows, against the Save command on the same table, each timed as the
+// window runs it: the Save copies the rows' IDs and texts into a list and writes it with the STR writer; the carry
+// indexes a million-entry old translation, looks up the ID of every "同一" row in it and hands the same writer
+// each entry where it stands, in the table or the translation. Goal: the carry takes at most 1.5 times as long
+// as the Save.
 //
 // The table: a million IDs merged from two versions of a file, 60% identical, 25% changed, 10% new in the second
 // and 5% gone from it. The old translation holds a translated text for every one of the million IDs, a third of
