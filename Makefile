@@ -20,7 +20,7 @@ run: release
 	$(RELEASE)/src/ui/velbrook
 
 test: deps
-	cmake -S . -B $(TESTTREE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELBROOK_SANITIZE=ON
+	cmake -S . -B $(TESTTREE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELBROOK_SANITIZE=ON -DVELBROOK_WERROR=ON
 	cmake --build $(TESTTREE) -j $(JOBS)
 	ctest --test-dir $(TESTTREE) --output-on-failure -j $(JOBS)
 

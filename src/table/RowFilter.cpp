@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <numeric>
-#include <ranges>
 #include <thread>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -324,26 +323,40 @@ std::vector<int> FilterRows(const ComparisonTable& table, const RowFilter& filte
 
 namespace {
 
-template <std::ranges::random_access_range Positions>
-int FindChange(const ComparisonTable& table, const Positions& visible, int from, bool forward) {
-    const auto count = static_cast<std::size_t>(std::ranges::size(visible));
+// The rows looked at are `count` positions in ascending order, the i-th being `positionAt(i)`.
+template <typename PositionAt>
+int FindChange(const ComparisonTable& table, std::size_t count, PositionAt positionAt, int from, bool forward) {
     if (count == 0)
         return -1;
-    // Where `from` stands among the visible rows, whether shown or not.
-    const auto start = static_cast<std::size_t>(
-        (forward ? std::ranges::upper_bound(visible, from) : std::ranges::lower_bound(visible, from)) -
-        std::ranges::begin(visible));
+    // Where `from` stands among the rows looked at, whether one of them or not: the first index past it going
+    // forward, the first index at or past it going back.
+    std::size_t start = 0;
+    for (std::size_t end = count; start < end;) {
+        const std::size_t mid = start + (end - start) / 2;
+        const int pos = positionAt(mid);
+        if (forward ? pos <= from : pos < from)
+            start = mid + 1;
+        else
+            end = mid;
+    }
     for (std::size_t step = 0; step < count; ++step) {
         std::size_t index = forward ? (start + step) % count : (start + count - 1 - step) % count;
-        int pos = visible[index];
+        int pos = positionAt(index);
         if (pos >= 0 && static_cast<std::size_t>(pos) < table.size() && IsChange(table.at(pos).State))
             return pos;
     }
     return -1;
 }
 
-auto AllRows(const ComparisonTable& table) {
-    return std::views::iota(0, static_cast<int>(table.size()));
+int FindChange(const ComparisonTable& table, std::span<const int> visible, int from, bool forward) {
+    return FindChange(
+        table, visible.size(), [visible](std::size_t i) { return visible[i]; }, from, forward);
+}
+
+// Every row of the table.
+int FindChange(const ComparisonTable& table, int from, bool forward) {
+    return FindChange(
+        table, table.size(), [](std::size_t i) { return static_cast<int>(i); }, from, forward);
 }
 
 } // namespace
@@ -357,11 +370,11 @@ int PreviousChange(const ComparisonTable& table, std::span<const int> visible, i
 }
 
 int NextChange(const ComparisonTable& table, int from) {
-    return FindChange(table, AllRows(table), from, true);
+    return FindChange(table, from, true);
 }
 
 int PreviousChange(const ComparisonTable& table, int from) {
-    return FindChange(table, AllRows(table), from, false);
+    return FindChange(table, from, false);
 }
 
 } // namespace table
