@@ -8,6 +8,7 @@
 #include <unicode/uloc.h>
 
 #include <array>
+#include <ostream>
 #include <random>
 
 using namespace table;
@@ -88,10 +89,7 @@ const MergeCase kCases[] = {
      {{{"K", "x=v"}}, {{"K=x", "v"}, {"N=1=2", "t"}}},
      {"1||K|x=v|", "2|追加|K=x|v|", "3|追加|N=1=2|t|"},
      {2, 2, 0, 0}},
-    {"an_id_with_equals_matches_its_own_row",
-     {{{"a=b", "1"}}, {{"A=B", "2"}}},
-     {"1|更新|a=b|2|1"},
-     {1, 0, 1, 0}},
+    {"an_id_with_equals_matches_its_own_row", {{{"a=b", "1"}}, {{"A=B", "2"}}}, {"1|更新|a=b|2|1"}, {1, 0, 1, 0}},
     {"an_empty_id_is_an_id", {{{"", "x"}}, {{"", "x"}}}, {"1|同一||x|"}, {1, 0, 0, 1}},
     {"new_rows_follow_the_existing_ones_in_sorted_order",
      {{{"m", "1"}}, {{"z", "1"}, {"b", "1"}, {"m", "1"}}},
@@ -116,8 +114,14 @@ const MergeCase kCases[] = {
      {1, 1, 0, 0}},
 };
 
+// The files merged in turn, as "{ID=text ...}".
 void PrintTo(const MergeCase& c, std::ostream* os) {
-    *os << c.name;
+    for (const auto& file : c.files) {
+        *os << '{';
+        for (std::size_t i = 0; i < file.size(); ++i)
+            *os << (i ? " " : "") << file[i].id << '=' << file[i].text;
+        *os << '}';
+    }
 }
 
 class MergeCases : public ::testing::TestWithParam<MergeCase> {};

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 #include <numeric>
 #include <optional>
@@ -47,12 +48,24 @@ const ComparisonTable& Rows() {
 }
 
 struct SearchCase {
+    const char* name;
     const char16_t* search;
     Positions expected;
 };
 
+// The search text as typed, in UTF-8, whether or not the code page has its characters.
+std::string Utf8(const char16_t* text) {
+    std::string out;
+    icu::UnicodeString(text).toUTF8String(out);
+    return out;
+}
+
 void PrintTo(const SearchCase& c, std::ostream* os) {
-    *os << '"' << strio::ansi::ToUtf8(strio::ansi::FromUtf16(c.search)) << '"';
+    *os << '"' << Utf8(c.search) << '"';
+}
+
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
 }
 
 class SearchText : public ::testing::TestWithParam<SearchCase> {};
@@ -65,26 +78,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SearchText,
     ::testing::Values(
         // Every row holds the empty text.
-        SearchCase{u"", {0, 1, 2, 3, 4, 5, 6}}, SearchCase{u"save", {1}}, SearchCase{u"SAVE fILE", {1}},
+        SearchCase{"empty", u"", {0, 1, 2, 3, 4, 5, 6}}, SearchCase{"lower_case", u"save", {1}},
+        SearchCase{"mixed_case_with_a_space", u"SAVE fILE", {1}},
         // Full-width letters fold among themselves and stay apart from ASCII ones.
-        SearchCase{u"ａｂｃ", {2}}, SearchCase{u"ＡＢＣ", {2}}, SearchCase{u"abc", {}}, SearchCase{u"ｆｕｌｌ", {2}},
-        SearchCase{u"開く", {0}},
+        SearchCase{"full_width_lower_case", u"ａｂｃ", {2}}, SearchCase{"full_width_upper_case", u"ＡＢＣ", {2}},
+        SearchCase{"ascii_for_full_width", u"abc", {}}, SearchCase{"full_width_in_an_id", u"ｆｕｌｌ", {2}},
+        SearchCase{"kanji", u"開く", {0}},
         // The previous text is searched too.
-        SearchCase{u"ﾍﾙﾌﾟ", {4}},
+        SearchCase{"previous_text", u"ﾍﾙﾌﾟ", {4}},
         // Second bytes of double-byte characters are no ASCII letters, and no match starts inside a character.
-        SearchCase{u"a", {1, 6}}, SearchCase{u"x", {}}, SearchCase{u"c", {3, 5}}, SearchCase{u"ア", {5}},
+        SearchCase{"letter_after_a_double_byte_character", u"a", {1, 6}},
+        SearchCase{"letter_only_as_a_second_byte", u"x", {}}, SearchCase{"letter_in_ids", u"c", {3, 5}},
+        SearchCase{"katakana_never_off_a_character_boundary", u"ア", {5}},
         // A character that the code page lacks is in no row.
-        SearchCase{u"é", {}}, SearchCase{u"save\U0001F600", {}}));
+        SearchCase{"character_outside_the_code_page", u"é", {}},
+        SearchCase{"emoji_outside_the_code_page", u"save\U0001F600", {}}),
+    CaseName<SearchCase>);
 
 struct StateCase {
+    const char* name;
     std::optional<RowState> state;
     const char16_t* search;
     Positions expected;
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
-    *os << (c.state ? static_cast<int>(*c.state) : -1) << " \"" << strio::ansi::ToUtf8(strio::ansi::FromUtf16(c.search))
-        << '"';
+    *os << (c.state ? strio::ansi::ToUtf8(StateText(*c.state)) : std::string("any")) << " \"" << Utf8(c.search) << '"';
 }
 
 class StateChoice : public ::testing::TestWithParam<StateCase> {};
@@ -93,13 +112,16 @@ TEST_P(StateChoice, keeps_rows_of_that_state) {
     EXPECT_EQ(FilterRows(Rows(), {GetParam().search, GetParam().state}), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StateChoice,
-    ::testing::Values(StateCase{std::nullopt, u"", {0, 1, 2, 3, 4, 5, 6}}, StateCase{RowState::Added, u"", {0}},
-                      StateCase{RowState::Updated, u"", {1, 4}}, StateCase{RowState::Identical, u"", {2, 5}},
-                      StateCase{RowState::None, u"", {3, 6}},
-                      // Both conditions must hold.
-                      StateCase{RowState::Updated, u"SAVE", {1}}, StateCase{RowState::Identical, u"save", {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, StateChoice,
+                         ::testing::Values(StateCase{"any", std::nullopt, u"", {0, 1, 2, 3, 4, 5, 6}},
+                                           StateCase{"added", RowState::Added, u"", {0}},
+                                           StateCase{"updated", RowState::Updated, u"", {1, 4}},
+                                           StateCase{"identical", RowState::Identical, u"", {2, 5}},
+                                           StateCase{"none", RowState::None, u"", {3, 6}},
+                                           // Both conditions must hold.
+                                           StateCase{"updated_and_search", RowState::Updated, u"SAVE", {1}},
+                                           StateCase{"identical_and_search", RowState::Identical, u"save", {}}),
+                         CaseName<StateCase>);
 
 TEST(RowFilter, is_on_with_a_search_text_or_a_state) {
     EXPECT_FALSE((RowFilter{}.IsOn()));
@@ -172,6 +194,10 @@ struct StepCase {
     int previous;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "visible " << ::testing::PrintToString(c.visible) << ", from " << c.from;
+}
+
 class ChangeSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(ChangeSteps, go_to_the_nearest_visible_change_wrapping_around) {
@@ -190,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeSteps,
                                            StepCase{"hidden_row_wraps", {0, 2, 3}, 4, 3, 3},
                                            StepCase{"no_visible_change", {0, 2, 4}, 2, -1, -1},
                                            StepCase{"nothing_visible", {}, -1, -1, -1}),
-                         [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+                         CaseName<StepCase>);
 
 TEST(ChangeSteps, without_a_filter_every_row_counts) {
     for (int from = -1; from < 6; ++from) {

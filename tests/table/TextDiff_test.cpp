@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct Case {
     Runs previousRuns;
     Runs currentRuns;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << c.previous << "\" -> \"" << c.current << '"';
+}
 
 class TextDiffCases : public ::testing::TestWithParam<Case> {};
 

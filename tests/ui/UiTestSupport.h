@@ -53,7 +53,11 @@ public:
         events.push_back(QStringLiteral("save prompt"));
         if (saveAnswers.empty())
             return std::nullopt;
-        std::optional<ui::SaveAnswer> answer = saveAnswers.front();
+        // Taken apart, not copied whole: GCC 12 at -O2 takes the copy of an optional QString for a read of an
+        // uninitialised one.
+        std::optional<ui::SaveAnswer> answer = std::nullopt;
+        if (const std::optional<ui::SaveAnswer>& next = saveAnswers.front())
+            answer = *next;
         saveAnswers.pop_front();
         return answer;
     }
@@ -84,8 +88,12 @@ public:
 };
 
 // Program text (ANSI code page) from UTF-8 source text, and back.
-inline std::string Ansi(const char* utf8) { return strio::ansi::FromUtf8(utf8); }
-inline QString Shown(const std::string& ansi) { return QString::fromStdString(strio::ansi::ToUtf8(ansi)); }
+inline std::string Ansi(const char* utf8) {
+    return strio::ansi::FromUtf8(utf8);
+}
+inline QString Shown(const std::string& ansi) {
+    return QString::fromStdString(strio::ansi::ToUtf8(ansi));
+}
 
 using Entries = std::vector<std::pair<std::string, std::string>>; // ID, text; UTF-8
 
@@ -183,9 +191,7 @@ struct Window {
         return ids;
     }
 
-    template <typename T> T* Find(const char* name) const {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* Find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
 
     QTemporaryDir dir;
     QString settingsFile;
