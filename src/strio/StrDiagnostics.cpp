@@ -133,14 +133,14 @@ private:
     }
 
     // The IDs on the lines of the entries left, read again from the ID lines, which come first on their line
-    // number.
+    // number. The first pass reads on past a 0x1A inside an entry, so this one stops only at the end of the data.
     std::map<long long, std::string> ReadIds(const Reopen& reopen) const {
         std::map<long long, std::string> ids;
         for (const Probe& p : probes_)
             ids.emplace(p.line, std::string());
         std::unique_ptr<TextReader> reader = reopen();
         long long last = 0;
-        while (!reader->Eof() && last < ids.rbegin()->first) {
+        while (!reader->AtEndOfData() && last < ids.rbegin()->first) {
             long long lineNo = reader->LineNumber();
             std::string_view line = reader->ReadLine();
             if (lineNo == last)

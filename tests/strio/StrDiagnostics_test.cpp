@@ -77,6 +77,19 @@ TEST(StrDiagnostics, duplicate_lists_every_line_and_uses_the_given_key) {
     EXPECT_EQ(f[0].Message, "ID「k」が 2 回あります（2, 8 行目）");
 }
 
+// A line cut by a second 0x1A is passed over inside an entry, and the reading goes on after it; the IDs are found
+// again there for the message, not taken for empty ones.
+TEST(StrDiagnostics, duplicates_after_a_line_cut_twice_by_0x1A_keep_their_id) {
+    std::string in = "StringInfo\x1A\x1A\nStringInfo\nID k\nValue 1\nStringInfo\nID K\nValue 2\n";
+    StrList read;
+    LoadStrText(in, read);
+    ASSERT_EQ(read.size(), 2u);
+    std::vector<Finding> f = DiagnoseStrText(in);
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f.back().What, Kind::DuplicateId);
+    EXPECT_EQ(f.back().Message, "ID「k」が 2 回あります（3, 6 行目）");
+}
+
 TEST(StrDiagnostics, messages_name_the_entry_and_the_reason) {
     std::vector<Finding> f = DiagnoseStrText("TXT\nStringInfo\nID\ta\nValue b\n");
     ASSERT_EQ(f.size(), 1u);
