@@ -29,19 +29,19 @@ bench: deps
 	cmake --build $(BENCHTREE) -j $(JOBS)
 
 # Each target runs FUZZ_SECONDS over its corpus fuzz/corpus-NAME (kept) and build/fuzz/corpus-NAME (what it found).
-# Only the fuzz targets are built, and the inputs that the merge's plain scan is given stay short.
+# Only the fuzz targets are built. The merge's plain scan costs rows x lines, so its inputs stay short.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= strfile diagnostics merge
-FUZZ_MAX_LEN_strfile := 65536
-FUZZ_MAX_LEN_diagnostics := 65536
-FUZZ_MAX_LEN_merge := 4096
+FUZZ_FLAGS_strfile := -max_len=65536
+FUZZ_FLAGS_diagnostics := -max_len=65536
+FUZZ_FLAGS_merge := -max_len=1024 -len_control=0
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZTREE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBROOK_BUILD_TESTS=OFF \
 	    -DVELBROOK_BUILD_UI=OFF -DVELBROOK_BUILD_FUZZ=ON -DVELBROOK_WERROR=ON
 	cmake --build $(FUZZTREE) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
 	mkdir -p fuzz/artifacts
 	$(foreach t,$(FUZZ_TARGETS),mkdir -p $(FUZZTREE)/corpus-$(t) && \
-	    $(FUZZTREE)/fuzz/$(t)_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN_$(t)) \
+	    $(FUZZTREE)/fuzz/$(t)_fuzzer -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS_$(t)) \
 	        -artifact_prefix=fuzz/artifacts/$(t)- $(FUZZTREE)/corpus-$(t) fuzz/corpus-$(t) && ) true
 
 PACKAGETREE := build/package
