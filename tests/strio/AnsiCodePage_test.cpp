@@ -140,8 +140,9 @@ TEST(AnsiCodePage, every_lead_byte_with_every_second_byte_reads_as_the_japanese_
             }
             m.Check(ansi::FirstInvalid(bytes) == 0, bytes, "no character, yet valid");
             // An unassigned pair is one U+FFFD; a byte that cannot follow a lead byte is read on its own.
-            const std::u16string expected =
-                IsSecondByte(second) ? u"\uFFFD" : u"\uFFFD" + ansi::ToUtf16(std::string(1, two[1]));
+            std::u16string expected = u"\uFFFD";
+            if (!IsSecondByte(second))
+                expected += ansi::ToUtf16(std::string(1, two[1]));
             m.Check(text == expected, bytes, "no character, yet not U+FFFD");
         }
     }
