@@ -51,24 +51,24 @@ public:
     std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest& request) override {
         saveRequests.push_back(request);
         events.push_back(QStringLiteral("save prompt"));
-        if (saveAnswers.empty())
-            return std::nullopt;
-        // Taken apart, not copied whole: GCC 12 at -O2 takes the copy of an optional QString for a read of an
-        // uninitialised one.
-        std::optional<ui::SaveAnswer> answer = std::nullopt;
-        if (const std::optional<ui::SaveAnswer>& next = saveAnswers.front())
-            answer = *next;
-        saveAnswers.pop_front();
-        return answer;
+        return NextAnswer(saveAnswers);
     }
 
     std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest& request) override {
         openRequests.push_back(request);
         events.push_back(QStringLiteral("open prompt"));
-        if (openAnswers.empty())
-            return std::nullopt;
-        std::optional<ui::OpenAnswer> answer = openAnswers.front();
-        openAnswers.pop_front();
+        return NextAnswer(openAnswers);
+    }
+
+    // The next scripted answer, taken off the script; none left: cancel. Taken apart, not copied whole: GCC 12 at
+    // -O2 takes the copy of an optional QString for a read of an uninitialised one.
+    template <typename Answer> static std::optional<Answer> NextAnswer(std::deque<std::optional<Answer>>& answers) {
+        std::optional<Answer> answer = std::nullopt;
+        if (answers.empty())
+            return answer;
+        if (const std::optional<Answer>& next = answers.front())
+            answer = *next;
+        answers.pop_front();
         return answer;
     }
 
