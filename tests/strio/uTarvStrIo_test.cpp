@@ -522,7 +522,7 @@ TEST_F(OnePass, check_and_load_agree_with_the_check_and_the_reader_apart) {
     };
     int n = 0;
     for (const std::string& in : inputs) {
-        const std::string path = Path("f" + std::to_string(n++) + ".str");
+        const std::string path = Path(std::string("f").append(std::to_string(n++)).append(".str"));
         Write(path, in);
         StrList apart;
         LoadStrFile(path, apart);
