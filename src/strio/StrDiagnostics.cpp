@@ -158,12 +158,14 @@ private:
 
 class Diagnosis {
 public:
-    Diagnosis(TextReader& reader, const IdKeyFunction& idKey) : reader_(reader), duplicates_(idKey, reader.Size()) {}
+    Diagnosis(TextReader& reader, const IdKeyFunction& idKey, const std::atomic<bool>* stop)
+        : reader_(reader), duplicates_(idKey, reader.Size()), stop_(stop) {}
     // `reopen` gives a reader of the same bytes from their start, for the second look at duplicate IDs.
     std::vector<Finding> Run(const DuplicateFinder::Reopen& reopen);
 
 private:
     std::string_view Next(long long& lineNo);
+    bool Stopped() const noexcept { return stop_ && stop_->load(std::memory_order_relaxed); }
     bool ExpectKeyword(std::string_view t, std::string_view keyword, long long lineNo, long long entryLine,
                        bool atEnd);
     void CheckQuotes(std::string_view trimmedLine, long long lineNo, const char* what);
@@ -172,6 +174,7 @@ private:
     TextReader& reader_;
     std::vector<Finding> findings_;
     DuplicateFinder duplicates_;
+    const std::atomic<bool>* stop_;
     long long countLine_ = 0;
     std::string countText_;
     long long entries_ = 0;
@@ -240,6 +243,8 @@ void Diagnosis::CheckQuotes(std::string_view trimmedLine, long long lineNo, cons
 std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
     long long lineNo = 0;
     while (!reader_.Eof()) {
+        if (Stopped())
+            return {};
         std::string_view t = Next(lineNo);
         if (!EqualsKeyword(t, "StringInfo", Case::Sensitive)) {
             if (EqualsKeyword(t, "StringInfo", Case::Ignore))
@@ -268,6 +273,8 @@ std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
     if (long long rest = reader_.CountRest(); rest > 0)
         Add(reader_.LineNumber(), Kind::AfterEofMark,
             "0x1A（EOF 記号）以降の " + std::to_string(rest) + " バイトは読まれません");
+    if (Stopped())
+        return {};
     duplicates_.ForEachDuplicate(reopen, [&](std::string_view id, const std::vector<long long>& lines) {
         std::string list;
         for (long long l : lines)
@@ -290,14 +297,16 @@ std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
 
 } // namespace
 
-std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey) {
+std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey,
+                                     const std::atomic<bool>* stop) {
     TextReader reader(bytes);
-    return Diagnosis(reader, idKey).Run([bytes] { return std::make_unique<TextReader>(bytes); });
+    return Diagnosis(reader, idKey, stop).Run([bytes] { return std::make_unique<TextReader>(bytes); });
 }
 
-std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey) {
+std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey,
+                                     const std::atomic<bool>* stop) {
     TextReader reader(fileName);
-    return Diagnosis(reader, idKey).Run([&fileName] { return std::make_unique<TextReader>(fileName); });
+    return Diagnosis(reader, idKey, stop).Run([&fileName] { return std::make_unique<TextReader>(fileName); });
 }
 
 } // namespace strio

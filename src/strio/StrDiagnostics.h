@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,9 +31,12 @@ struct Finding {
 // Turns an ID into the key by which the merge matches IDs. The default folds the ASCII letters only.
 using IdKeyFunction = std::function<std::string(std::string_view id)>;
 
-// Findings in line order. The bytes, or the file, are read once more where duplicate IDs may be.
-std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey = {});
+// Findings in line order. The bytes, or the file, are read once more where duplicate IDs may be. Once `stop` is
+// set, from another thread, the pass ends at the next line and gives no findings.
+std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction& idKey = {},
+                                     const std::atomic<bool>* stop = nullptr);
 // Throws EInOutError like IsStrFile when the file cannot be opened or read.
-std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey = {});
+std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey = {},
+                                     const std::atomic<bool>* stop = nullptr);
 
 } // namespace strio

@@ -27,7 +27,9 @@
 #include <QTableView>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <utility>
 
@@ -55,9 +57,21 @@ QString FromUtf8(const std::string& text) {
 }
 
 // Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
-std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path) {
-    return strio::DiagnoseStrFile(path, table::FoldKey);
+std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path, const std::atomic<bool>& stop) {
+    return strio::DiagnoseStrFile(path, table::FoldKey, &stop);
 }
+
+// Tells the findings pass to stop when the drop ends without a merge, before its thread is waited for.
+class StopOnExit {
+public:
+    explicit StopOnExit(std::atomic<bool>& stop) : stop_(stop) {}
+    StopOnExit(const StopOnExit&) = delete;
+    StopOnExit& operator=(const StopOnExit&) = delete;
+    ~StopOnExit() { stop_.store(true, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool>& stop_;
+};
 
 } // namespace
 
@@ -131,18 +145,20 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     if (files.isEmpty())
         return;
     lastFile_ = files.first();
-    if (!IsStrFile(files.first())) {
+    const std::string path = PathBytes(files.first());
+    // A pass of its own over the same file, on a second thread while the format check and the reader read it in
+    // one pass: it never changes what is merged. When the check fails, the pass is stopped and left unused.
+    std::atomic<bool> stop{false};
+    std::future<std::vector<strio::Finding>> findings =
+        std::async(std::launch::async, findingsPass_, path, std::cref(stop));
+    const StopOnExit stopOnExit(stop);
+    strio::PackedStrList list;
+    if (!strio::CheckAndLoadStrFile(path, list)) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
         dialogs_.Beep();
         dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
         return;
     }
-    const std::string path = PathBytes(files.first());
-    // A pass of its own over the same file, on a second thread while the reader reads: it never changes what is
-    // merged.
-    std::future<std::vector<strio::Finding>> findings = std::async(std::launch::async, findingsPass_, path);
-    strio::PackedStrList list;
-    strio::LoadCheckedStrFile(path, list);
     std::vector<strio::Finding> found;
     try {
         found = findings.get();
@@ -154,7 +170,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
 }
 
 void TfmMain::SetFindingsPass(FindingsPass pass) {
-    findingsPass_ = std::move(pass);
+    findingsPass_ = [pass = std::move(pass)](const std::string& path, const std::atomic<bool>&) { return pass(path); };
 }
 
 bool TfmMain::IsStrFile(const QString& fileName) const {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,7 +81,8 @@ public:
     // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 
-    // The pass that lists what the reader passes over in a dropped file. Tests replace it.
+    // The pass that lists what the reader passes over in a dropped file. Tests replace it; a pass set here reads
+    // on to its end even when the file fails the format check, and its findings are then dropped.
     using FindingsPass = std::function<std::vector<strio::Finding>(const std::string& path)>;
     void SetFindingsPass(FindingsPass pass);
 
@@ -137,7 +139,10 @@ private:
     QString carriedFileName_;
     int carriedFilterIndex_ = 0;
     bool settingsWritten_ = false;
-    FindingsPass findingsPass_;
+    // Set `stop` once the file has failed the format check: the pass may then end early, its findings unused.
+    using StoppableFindingsPass =
+        std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
+    StoppableFindingsPass findingsPass_;
 
     // The components; the window owns them through Qt's parent chain.
     QFrame* Panel1 = nullptr;

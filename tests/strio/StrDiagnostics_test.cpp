@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace strio;
 using Kind = Finding::Kind;
 
@@ -97,6 +99,27 @@ TEST(StrDiagnostics, messages_name_the_entry_and_the_reason) {
     f = DiagnoseStrText("StringInfo\nID a\nValue b\n\x1A" "abc");
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].Message, "0x1A（EOF 記号）以降の 4 バイトは読まれません");
+}
+
+// The window stops the pass once the file has failed the format check; here the key function sets the flag when it
+// meets the ID named, as another thread would at that point.
+TEST(StrDiagnostics, a_stopped_pass_ends_with_no_findings) {
+    const std::string in =
+        "StringInfo\nID a\nValue 1\nStringInfo\nID b\nValue 2\nstringinfo\nStringInfo\nID a\nValue 3\n";
+    for (const char* stopAt : {"", "b", "a"}) {
+        std::atomic<bool> stop{false};
+        int seen = 0;
+        const std::vector<Finding> f = DiagnoseStrText(
+            in,
+            [&](std::string_view id) {
+                // "a" stops at its second entry, the last: after the lines, before the duplicates are read again.
+                if (id == stopAt && (id != "a" || ++seen == 2))
+                    stop = true;
+                return std::string(id);
+            },
+            &stop);
+        EXPECT_EQ(f.size(), *stopAt ? 0u : 2u) << stopAt;
+    }
 }
 
 } // namespace
