@@ -67,6 +67,8 @@ race() {
 echo "workloads: python3 $gen N DIR (N = 100000 and 1000000)"
 python3 "$gen" 100000 "$work/100k" > /dev/null
 python3 "$gen" 1000000 "$work/1m" > /dev/null
+# The workloads' pages are written out first: the safe save's fsync would otherwise wait for them too.
+sync
 echo "fastest of $runs runs each, the two sides of a pair in turn"
 echo
 
