@@ -116,26 +116,18 @@ double Fastest(const std::vector<double>& v) {
 
 } // namespace
 
-BENCHMARK(BM_SaveMillionRows)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Fastest)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_CarryMillionRows)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Fastest)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_CarryMillionRowsReadingTheTranslation)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Fastest)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// Each side once per repetition, the fastest of seven reported beside the mean.
+void SevenTimes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ComputeStatistics("min", Fastest)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+
+BENCHMARK(BM_SaveMillionRows)->Apply(SevenTimes);
+BENCHMARK(BM_CarryMillionRows)->Apply(SevenTimes);
+BENCHMARK(BM_CarryMillionRowsReadingTheTranslation)->Apply(SevenTimes);
 
 BENCHMARK_MAIN();

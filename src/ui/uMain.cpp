@@ -251,19 +251,25 @@ void TfmMain::ShowSortIndicator(std::int32_t key) {
     LstView->horizontalHeader()->setSortIndicator(column, key < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TfmMain::BtnSaveClick() {
+bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex) {
     SaveRequest request;
-    request.title = QStringLiteral("保存ファイルの指定");
+    request.title = title;
     request.filters = StrFileTypes();
     request.defaultSuffix = QStringLiteral("str");
-    request.fileName = saveFileName_;
-    request.filterIndex = saveFilterIndex_;
+    request.fileName = fileName;
+    request.filterIndex = filterIndex;
     const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
     if (!answer)
+        return false;
+    fileName = answer->fileName;
+    filterIndex = answer->filterIndex;
+    lastFile_ = fileName;
+    return true;
+}
+
+void TfmMain::BtnSaveClick() {
+    if (!AskStrSaveFile(QStringLiteral("保存ファイルの指定"), saveFileName_, saveFilterIndex_))
         return;
-    saveFileName_ = answer->fileName;
-    lastFile_ = saveFileName_;
-    saveFilterIndex_ = answer->filterIndex;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         progress.SetMaximum(static_cast<std::int64_t>(rows_.size()));

@@ -102,6 +102,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The save prompt for an STR file, titled `title`, offering `fileName` and `filterIndex`; on an answer both take
+    // the chosen values, the chosen file becomes the last file, and true is returned.
+    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex);
     // uMainForm.cpp: the window's layout and the binding of its events.
     void BuildForm();
     void BuildList();

@@ -76,18 +76,8 @@ void TfmMain::CarryClick() {
         dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
         return;
     }
-    SaveRequest request;
-    request.title = QStringLiteral("引き継いだ翻訳の保存");
-    request.filters = StrFileTypes();
-    request.defaultSuffix = QStringLiteral("str");
-    request.fileName = carriedFileName_;
-    request.filterIndex = carriedFilterIndex_;
-    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
-    if (!answer)
+    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_))
         return;
-    carriedFileName_ = answer->fileName;
-    carriedFilterIndex_ = answer->filterIndex;
-    lastFile_ = carriedFileName_;
     // Read only now, so that a cancelled prompt costs no reading; the old translation may be the file chosen to
     // write, which is replaced only once the new one is complete.
     strio::StrList oldTranslation;
