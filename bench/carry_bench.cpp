@@ -89,7 +89,7 @@ void BM_CarryMillionRows(benchmark::State& state) {
     for (auto _ : state) {
         const table::CarriedTranslation carried =
             table::CarryTranslation(f.rows, f.translation, nullptr, table::TodoTranslations::NotWanted);
-        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entries[i]; });
+        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
         counts = carried.Counts;
     }
     state.counters["rows"] = static_cast<double>(f.rows.size());
@@ -106,7 +106,7 @@ void BM_CarryMillionRowsReadingTheTranslation(benchmark::State& state) {
         strio::LoadCheckedStrFile(f.translationFile, translation);
         const table::CarriedTranslation carried =
             table::CarryTranslation(f.rows, translation, nullptr, table::TodoTranslations::NotWanted);
-        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entries[i]; });
+        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
     }
 }
 

@@ -284,7 +284,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
         rows, oldTranslation, nullptr, m.todo ? table::TodoTranslations::Wanted : table::TodoTranslations::NotWanted);
     if (m.out) {
         context.file = *m.out;
-        WriteStrList(carried.Entries, *m.out);
+        WriteCarried(carried, *m.out);
     }
     if (m.todo) {
         context.file = *m.todo;

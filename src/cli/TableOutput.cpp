@@ -59,15 +59,15 @@ private:
     std::unique_ptr<strio::ReplacingFile> file_;
 };
 
-// Writes the entries of `items` in the STR layout, `item.*id` and `item.*text` of each.
-template <typename Item, typename Field>
-void WriteStr(const std::vector<Item>& items, Field Item::*id, Field Item::*text, const std::string& path) {
+// Writes `count` entries in the STR layout, entry(i) giving the ID and text of entry i.
+template <typename Entry> void WriteStr(std::size_t count, Entry entry, const std::string& path) {
     Output out(path);
     std::string buffer;
     buffer.reserve(kChunk + 4096);
-    strio::AppendStrHeader(buffer, static_cast<long long>(items.size()));
-    for (const Item& item : items) {
-        strio::AppendStrEntry(buffer, item.*id, item.*text);
+    strio::AppendStrHeader(buffer, static_cast<long long>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const strio::StrEntryView e = entry(i);
+        strio::AppendStrEntry(buffer, e.Id, e.Text);
         out.Flush(buffer, false);
     }
     out.Flush(buffer, true);
@@ -76,12 +76,13 @@ void WriteStr(const std::vector<Item>& items, Field Item::*id, Field Item::*text
 } // namespace
 
 std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path) {
-    WriteStr(rows.rows(), &table::Row::Id, &table::Row::Text, path);
+    WriteStr(
+        rows.size(), [&rows](std::size_t i) { return strio::StrEntryView{rows.at(i).Id, rows.at(i).Text}; }, path);
     return rows.size();
 }
 
-void WriteStrList(const std::vector<strio::StrEntryView>& list, const std::string& path) {
-    WriteStr(list, &strio::StrEntryView::Id, &strio::StrEntryView::Text, path);
+void WriteCarried(const table::CarriedTranslation& carried, const std::string& path) {
+    WriteStr(carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); }, path);
 }
 
 void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,

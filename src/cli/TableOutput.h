@@ -13,8 +13,9 @@ namespace cli {
 // and current text. "-" is standard output. Returns the number of entries written. Throws EInOutError.
 std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path);
 
-// Writes `list` as an STR file in the layout of the Save command. "-" is standard output. Throws EInOutError.
-void WriteStrList(const std::vector<strio::StrEntryView>& list, const std::string& path);
+// Writes a carried translation as an STR file in the layout of the Save command. "-" is standard output. Throws
+// EInOutError.
+void WriteCarried(const table::CarriedTranslation& carried, const std::string& path);
 
 // Writes the rows of a carried translation still to translate as CSV (CsvTable.h). "-" is standard output.
 // Throws EInOutError.

@@ -30,12 +30,25 @@ struct TodoRow {
 // it only the "同一" rows are looked up, the only ones that can be carried.
 enum class TodoTranslations { Wanted, NotWanted };
 
+// An entry of the new translation: the row at display position Row, with the text of the old translation's
+// entry Translation, or with its own current text where Translation is kNone.
+struct CarriedEntry {
+    static constexpr std::uint32_t kNone = TodoRow::kNone;
+    std::uint32_t Row = 0;
+    std::uint32_t Translation = kNone;
+};
+
 struct CarriedTranslation {
-    // The new translation, in display order: each ID and text is the row's or the old translation's own, valid as
-    // long as the table and the old translation are, and unchanged.
-    std::vector<strio::StrEntryView> Entries;
-    std::vector<TodoRow> Todo; // the rows written untranslated, in display order
+    std::vector<CarriedEntry> Entries; // the new translation, in display order
+    std::vector<TodoRow> Todo;         // the rows written untranslated, in display order
     CarryCounts Counts;
+
+    // Entry i's ID and text: the row's own or the old translation's, valid as long as both are, and unchanged.
+    // Asked for in order, the entries ahead are fetched from memory while these are written.
+    strio::StrEntryView Entry(std::size_t i) const noexcept;
+
+    const ComparisonTable* rows = nullptr;       // the table carried from
+    const strio::StrList* translation = nullptr; // the old translation
 };
 
 // One entry for every row, in display order, that the new original holds ("追加", "更新" or "同一"; a row

@@ -90,11 +90,99 @@ void FoldUtf16(std::string_view bytes, std::u16string& out) {
     FoldInto(strio::ansi::ToUtf16(bytes), out);
 }
 
+namespace {
+
+struct CharacterKey {
+    std::uint8_t size = 0; // 0: no character, or a key too long for the table
+    char bytes[7] = {};
+};
+
+// The UTF-8 of the folded form of every character of the code page, read from ICU once: the key of a text is
+// the keys of its characters one after the other, since the conversion and the folding take each character on
+// its own.
+class CharacterKeys {
+public:
+    CharacterKeys() {
+        std::u16string folded;
+        const auto keyOf = [&folded](std::string_view character) {
+            Key key;
+            if (!strio::ansi::IsValid(character))
+                return key;
+            FoldInto(strio::ansi::ToUtf16(character), folded);
+            char utf8[4 * 8];
+            int32_t n = 0;
+            UErrorCode status = U_ZERO_ERROR;
+            u_strToUTF8(utf8, static_cast<int32_t>(sizeof utf8), &n, folded.data(),
+                        static_cast<int32_t>(folded.size()), &status);
+            if (U_FAILURE(status) || n <= 0 || n > static_cast<int32_t>(sizeof key.bytes))
+                return key; // looked up the long way
+            key.size = static_cast<std::uint8_t>(n);
+            std::memcpy(key.bytes, utf8, static_cast<std::size_t>(n));
+            return key;
+        };
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            if (strio::ansi::IsLeadByte(static_cast<unsigned char>(b))) {
+                leadRow_[b] = static_cast<std::uint8_t>(pairs_.size() / 256);
+                for (int t = 0; t < 256; ++t) {
+                    const char pair[2] = {c, static_cast<char>(t)};
+                    pairs_.push_back(keyOf(std::string_view(pair, 2)));
+                }
+            } else {
+                single_[b] = keyOf(std::string_view(&c, 1));
+            }
+        }
+    }
+
+    // Appends the key of `bytes`; false, with `out` as it was, where some byte sequence is no character or has a
+    // key too long for the table.
+    bool Append(std::string_view bytes, std::string& out) const {
+        const std::size_t at = out.size();
+        std::size_t to = at;
+        out.resize(at + bytes.size() * 2 + sizeof(Key::bytes));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (out.size() - to < sizeof(Key::bytes)) // a character's key may be longer than its bytes
+                out.resize(out.size() * 2);
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b < 0x80) {
+                out[to++] = LowerAscii(static_cast<char>(b));
+                continue;
+            }
+            const Key* key = &kNoKey;
+            if (!strio::ansi::IsLeadByte(b))
+                key = &single_[b];
+            else if (i + 1 < bytes.size())
+                key = &pairs_[leadRow_[b] * 256u + static_cast<unsigned char>(bytes[++i])];
+            if (key->size == 0) {
+                out.resize(at);
+                return false;
+            }
+            std::memcpy(out.data() + to, key->bytes, sizeof key->bytes);
+            to += key->size;
+        }
+        out.resize(to);
+        return true;
+    }
+
+private:
+    using Key = CharacterKey;
+    static constexpr Key kNoKey{};
+
+    std::array<Key, 256> single_{};
+    std::array<std::uint8_t, 256> leadRow_{};
+    std::vector<Key> pairs_; // 256 for each lead byte, by the second byte
+};
+
+} // namespace
+
 void AppendFoldKey(std::string_view bytes, std::string& out) {
     if (IsAscii(bytes)) {
         AppendLowered(bytes, out);
         return;
     }
+    static const CharacterKeys characterKeys;
+    if (characterKeys.Append(bytes, out))
+        return;
     if (!strio::ansi::IsValid(bytes)) {
         out += '\xFF';
         AppendLoweredCharacters(bytes, out);

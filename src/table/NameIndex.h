@@ -40,7 +40,7 @@ public:
     std::uint32_t First(std::string_view key, std::size_t hash) const noexcept;
     // First for each of `count` keys with their hashes, into `lines`; faster than one by one for batches of about
     // kBatch, whose look-ups wait for memory together.
-    static constexpr std::size_t kBatch = 16;
+    static constexpr std::size_t kBatch = 32;
     void FirstOfBatch(const std::string_view* keys, const std::size_t* hashes, std::size_t count,
                       std::uint32_t* lines) const noexcept;
 

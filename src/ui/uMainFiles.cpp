@@ -88,7 +88,7 @@ void TfmMain::CarryClick() {
         const table::CarriedTranslation carried =
             table::CarryTranslation(rows_, oldTranslation, &progress, table::TodoTranslations::NotWanted);
         strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries.size(),
-                           [&carried](std::size_t i) { return carried.Entries[i]; });
+                           [&carried](std::size_t i) { return carried.Entry(i); });
         counts = carried.Counts;
         dialogs_.Beep();
     }

@@ -30,8 +30,8 @@ ComparisonTable Merged(const Entries& oldOriginal, const Entries& newOriginal) {
 // "ID=text" per entry written, in UTF-8.
 std::vector<std::string> Written(const CarriedTranslation& carried) {
     std::vector<std::string> out;
-    for (const strio::StrEntryView& e : carried.Entries)
-        out.push_back(strio::ansi::ToUtf8(e.Id) + "=" + strio::ansi::ToUtf8(e.Text));
+    for (std::size_t i = 0; i < carried.Entries.size(); ++i)
+        out.push_back(strio::ansi::ToUtf8(carried.Entry(i).Id) + "=" + strio::ansi::ToUtf8(carried.Entry(i).Text));
     return out;
 }
 
@@ -149,7 +149,7 @@ TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) 
     EXPECT_EQ(carried.Counts.Carried, 25000);
     EXPECT_TRUE(carried.Todo.empty());
     for (std::size_t i = 0; i < carried.Entries.size(); ++i)
-        ASSERT_EQ(carried.Entries[i].Text, "T" + rows.at(i).Text) << i;
+        ASSERT_EQ(carried.Entry(i).Text, "T" + rows.at(i).Text) << i;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <unicode/ustring.h>
+#include <vector>
 
 using namespace table;
 
@@ -13,6 +15,20 @@ namespace {
 
 std::string Sj(const char* utf8) {
     return strio::ansi::FromUtf8(utf8);
+}
+
+// The key of valid text the long way: the UTF-8 of the whole text's folded form.
+std::string FoldedUtf8(std::string_view bytes) {
+    std::u16string folded;
+    FoldUtf16(bytes, folded);
+    std::string utf8(folded.size() * 3, '\0');
+    int32_t n = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &n, folded.data(), static_cast<int32_t>(folded.size()),
+                &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    utf8.resize(static_cast<std::size_t>(n));
+    return utf8;
 }
 
 } // namespace
@@ -46,6 +62,39 @@ TEST(LocaleKey, only_letter_case_is_ignored) {
 TEST(LocaleKey, ascii_text_keys_by_its_lowered_bytes_and_others_by_their_folded_utf8) {
     EXPECT_EQ(FoldKey("Ab_C=1"), "ab_c=1");
     EXPECT_EQ(FoldKey(Sj("Ａb表")), "ａb表");
+}
+
+TEST(LocaleKey, every_character_keys_as_its_folded_utf8_alone_and_among_others) {
+    std::vector<std::string> characters;
+    for (int b = 0; b < 256; ++b) {
+        if (!strio::ansi::IsLeadByte(static_cast<unsigned char>(b))) {
+            characters.emplace_back(1, static_cast<char>(b));
+            continue;
+        }
+        for (int t = 0; t < 256; ++t)
+            characters.push_back({static_cast<char>(b), static_cast<char>(t)});
+    }
+    std::vector<std::string> valid;
+    for (const std::string& c : characters) {
+        if (!strio::ansi::IsValid(c))
+            continue;
+        valid.push_back(c);
+        ASSERT_EQ(FoldKey(c), FoldedUtf8(c)) << testing::PrintToString(c);
+        ASSERT_EQ(FoldKey("A" + c + "z"), FoldedUtf8("A" + c + "z")) << testing::PrintToString(c);
+    }
+    EXPECT_GT(valid.size(), 7000u);
+    // Texts of random characters, now and then with a byte sequence that is no character.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const std::size_t length = rng() % 12;
+        for (std::size_t k = 0; k < length; ++k)
+            text += rng() % 50 == 0 ? characters[rng() % characters.size()] : valid[rng() % valid.size()];
+        if (strio::ansi::IsValid(text))
+            ASSERT_EQ(FoldKey(text), FoldedUtf8(text)) << testing::PrintToString(text);
+        else
+            ASSERT_EQ(FoldKey(text)[0], '\xFF') << testing::PrintToString(text);
+    }
 }
 
 TEST(LocaleKey, bytes_that_are_no_character_keep_apart) {
