@@ -1,15 +1,14 @@
 #include "Carry.h"
 
+#include "Beside.h"
 #include "HugePages.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <stdexcept>
-#include <optional>
-#include <thread>
+#include <bit>
 #include <vector>
 
 namespace table {
@@ -23,70 +22,109 @@ constexpr std::size_t kParallelFrom = 20'000; // rows and entries from which two
 // Marks, while the rows are looked up, an entry whose row is "同一": carried if its ID has a translation.
 constexpr std::uint32_t kIdentical = CarriedEntry::kNone - 1;
 
-// Runs `work` on a second thread while `own` runs on this one, where the job is large enough and there is a second
-// core; otherwise one after the other. The second thread's failure is rethrown once both are done.
-template <typename Work, typename Own> void Beside(bool large, Work work, Own own) {
-    if (!large || std::thread::hardware_concurrency() < 2) {
-        work();
-        own();
-        return;
-    }
-    std::exception_ptr failure;
-    std::thread helper([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    try {
-        own();
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    helper.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
+// The IDs of the rows looked up in the old translation, in display order, by their fold keys, taken in the one
+// pass over the rows. Rows whose IDs have the same key form a group, found through a hash table; the lines of
+// the old translation are then looked up in it, each group taking the first line with its key.
+class LookUps {
+public:
+    static constexpr std::uint32_t kNone = CarriedEntry::kNone;
 
-// The entries whose IDs are looked up in the old translation, in display order, with the keys of the IDs, taken
-// while the rows are gone through once.
-struct LookUps {
-    std::vector<std::uint32_t> entry; // position in the entries
-    std::string keys;                 // the fold keys, one after the other
-    std::vector<std::uint32_t> keyEnd;
-    std::vector<std::size_t> hash;
-
-    void Add(std::uint32_t at, std::string_view id) {
-        entry.push_back(at);
-        const std::size_t begin = keys.size();
-        AppendFoldKey(id, keys);
-        if (keys.size() > std::numeric_limits<std::uint32_t>::max())
+    void Add(std::uint32_t entry, std::string_view id) {
+        entry_.push_back(entry);
+        const std::size_t begin = keys_.size();
+        AppendFoldKey(id, keys_);
+        if (keys_.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("IDs too long to look up");
-        keyEnd.push_back(static_cast<std::uint32_t>(keys.size()));
-        hash.push_back(NameIndex::Hash(std::string_view(keys).substr(begin)));
+        keyEnd_.push_back(static_cast<std::uint32_t>(keys_.size()));
+        hash_.push_back(NameIndex::Hash(std::string_view(keys_).substr(begin)));
     }
 
-    std::size_t size() const noexcept { return entry.size(); }
+    std::size_t size() const noexcept { return entry_.size(); }
+    std::uint32_t Entry(std::size_t i) const noexcept { return entry_[i]; }
 
-    std::string_view Key(std::size_t i) const noexcept {
-        const std::size_t begin = i == 0 ? 0 : keyEnd[i - 1];
-        return std::string_view(keys).substr(begin, keyEnd[i] - begin);
-    }
-
-    // Looks up the keys [first, last) in the index, into found[i]. The look-ups go in batches, which wait for
-    // memory together.
-    void In(const NameIndex& index, std::size_t first, std::size_t last, std::vector<std::uint32_t>& found) const {
+    // Groups the keys added: at most half of the slots are taken.
+    void Group() {
+        slots_.assign(std::bit_ceil(std::max<std::size_t>(16, size() * 2)), Slot{});
+        mask_ = slots_.size() - 1;
+        group_.resize(size());
         constexpr std::size_t kBatch = NameIndex::kBatch;
-        std::string_view key[kBatch];
+        for (std::size_t first = 0; first < size(); first += kBatch) {
+            const std::size_t count = std::min(kBatch, size() - first);
+            for (std::size_t k = 0; k < count; ++k)
+                PrefetchAddress(&slots_[hash_[first + k] & mask_]);
+            for (std::size_t k = first; k < first + count; ++k) {
+                const Slot* slot = Find(Key(k), hash_[k]);
+                if (slot) {
+                    group_[k] = slot->group - 1;
+                    continue;
+                }
+                std::size_t s = hash_[k] & mask_;
+                while (slots_[s].group != 0)
+                    s = (s + 1) & mask_;
+                slots_[s] = Slot{static_cast<std::uint32_t>(hash_[k] >> 32), static_cast<std::uint32_t>(k + 1)};
+                group_[k] = static_cast<std::uint32_t>(k);
+            }
+        }
+        std::vector<std::size_t>().swap(hash_);
+    }
+
+    // For each group, the first of the lines [first, last) of `translation` with its key, into found[group]
+    // (kNone for none); `found` has a place for every key added. The lines go in batches: the slots of a whole
+    // batch are fetched from memory before the first is looked at.
+    void Find(const strio::StrList& translation, std::size_t first, std::size_t last,
+              std::vector<std::uint32_t>& found) const {
+        constexpr std::size_t kBatch = NameIndex::kBatch;
+        std::string keys;
+        std::size_t keyEnd[kBatch];
+        std::size_t hash[kBatch];
         for (std::size_t at = first; at < last; at += kBatch) {
             const std::size_t count = std::min(kBatch, last - at);
-            for (std::size_t k = 0; k < count; ++k)
-                key[k] = Key(at + k);
-            index.FirstOfBatch(key, &hash[at], count, &found[at]);
+            keys.clear();
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t begin = keys.size();
+                AppendFoldKey(translation[at + k].Id, keys);
+                keyEnd[k] = keys.size();
+                hash[k] = NameIndex::Hash(std::string_view(keys).substr(begin));
+                PrefetchAddress(&slots_[hash[k] & mask_]);
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
+                const Slot* slot = Find(std::string_view(keys).substr(begin, keyEnd[k] - begin), hash[k]);
+                if (slot && found[slot->group - 1] == kNone)
+                    found[slot->group - 1] = static_cast<std::uint32_t>(at + k);
+            }
         }
     }
+
+    // The group of key i: the first key added with the same fold key.
+    std::uint32_t GroupOf(std::size_t i) const noexcept { return group_[i]; }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;   // high bits of the key's hash
+        std::uint32_t group = 0; // the group's first key, plus one; 0 marks a free slot
+    };
+
+    std::string_view Key(std::size_t i) const noexcept {
+        const std::size_t begin = i == 0 ? 0 : keyEnd_[i - 1];
+        return std::string_view(keys_).substr(begin, keyEnd_[i] - begin);
+    }
+
+    const Slot* Find(std::string_view key, std::size_t hash) const noexcept {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t s = hash & mask_; slots_[s].group != 0; s = (s + 1) & mask_)
+            if (slots_[s].tag == tag && Key(slots_[s].group - 1) == key)
+                return &slots_[s];
+        return nullptr;
+    }
+
+    std::vector<std::uint32_t> entry_; // the entry of each key, by position in the entries
+    std::string keys_;                 // the fold keys, one after the other
+    std::vector<std::uint32_t> keyEnd_;
+    std::vector<std::size_t> hash_; // until grouped
+    std::vector<std::uint32_t> group_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
 };
 
 } // namespace
@@ -101,43 +139,43 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     carried.rows = &rows;
     carried.translation = &oldTranslation;
     std::vector<CarriedEntry>& entries = carried.Entries;
+
+    // One pass over the rows: the entries to write, and the keys of the IDs to look up, grouped.
     LookUps lookUps;
+    entries.reserve(rows.size());
+    constexpr std::size_t kStep = 4096; // rows per progress step
+    for (std::size_t pos = 0; pos < rows.size(); ++pos) {
+        const Row& row = rows.at(pos);
+        if (progress && (pos + 1) % kStep == 0)
+            progress->Step(static_cast<std::int64_t>(kStep));
+        if (row.State == RowState::None)
+            continue;
+        const bool identical = row.State == RowState::Identical;
+        if (identical || !identicalOnly)
+            lookUps.Add(static_cast<std::uint32_t>(entries.size()), row.Id);
+        entries.push_back({static_cast<std::uint32_t>(pos), identical ? kIdentical : CarriedEntry::kNone});
+    }
+    if (progress && rows.size() % kStep != 0)
+        progress->Step(static_cast<std::int64_t>(rows.size() % kStep));
+    lookUps.Group();
 
-    // The old translation is indexed while the rows are gone through for the entries to write.
-    std::optional<NameIndex> index;
+    // The lines of the old translation looked up in the groups, each half of them on a thread; a group takes
+    // the first line of the first half that has its key, or else of the second half.
+    const std::size_t half = oldTranslation.size() / 2;
+    std::vector<std::uint32_t> found(lookUps.size(), LookUps::kNone);
+    std::vector<std::uint32_t> foundLater(lookUps.size(), LookUps::kNone);
     Beside(
-        large, [&] { index.emplace(oldTranslation); },
-        [&] {
-            entries.reserve(rows.size());
-            constexpr std::size_t kStep = 4096; // rows per progress step
-            for (std::size_t pos = 0; pos < rows.size(); ++pos) {
-                const Row& row = rows.at(pos);
-                if (progress && (pos + 1) % kStep == 0)
-                    progress->Step(static_cast<std::int64_t>(kStep));
-                if (row.State == RowState::None)
-                    continue;
-                const bool identical = row.State == RowState::Identical;
-                if (identical || !identicalOnly)
-                    lookUps.Add(static_cast<std::uint32_t>(entries.size()), row.Id);
-                entries.push_back({static_cast<std::uint32_t>(pos), identical ? kIdentical : CarriedEntry::kNone});
-            }
-            if (progress && rows.size() % kStep != 0)
-                progress->Step(static_cast<std::int64_t>(rows.size() % kStep));
-        });
-
-    // The look-ups, half of them on a second thread.
-    std::vector<std::uint32_t> found(lookUps.size());
-    const std::size_t half = lookUps.size() / 2;
-    Beside(
-        large, [&] { lookUps.In(*index, half, lookUps.size(), found); }, [&] { lookUps.In(*index, 0, half, found); });
-    index.reset();
+        large, [&] { lookUps.Find(oldTranslation, half, oldTranslation.size(), foundLater); },
+        [&] { lookUps.Find(oldTranslation, 0, half, found); });
 
     std::size_t next = 0;
     for (std::size_t e = 0; e < entries.size(); ++e) {
         CarriedEntry& entry = entries[e];
         std::uint32_t line = TodoRow::kNone;
-        if (next < lookUps.size() && lookUps.entry[next] == e)
-            line = found[next++];
+        if (next < lookUps.size() && lookUps.Entry(next) == e) {
+            const std::uint32_t group = lookUps.GroupOf(next++);
+            line = found[group] != LookUps::kNone ? found[group] : foundLater[group];
+        }
         if (entry.Translation == kIdentical && line != TodoRow::kNone) {
             entry.Translation = line;
             ++carried.Counts.Carried;

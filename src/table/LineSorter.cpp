@@ -1,12 +1,11 @@
 #include "LineSorter.h"
 
+#include "Beside.h"
 #include "HugePages.h"
 #include "LocaleKey.h"
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -149,33 +148,21 @@ void LineSorter::FindUndecided() {
 void LineSorter::MakeKeys(const strio::PackedStrList& lines) {
     Main();
     const std::size_t n = keyed_.size();
-    if (n < kParallelFrom || std::thread::hardware_concurrency() < 2) {
-        for (std::uint32_t k : keyed_)
-            workers_[0]->MakeKey(lines, records_[k]);
-        return;
-    }
-    if (workers_.size() < 2)
+    const bool large = n >= kParallelFrom;
+    if (large && workers_.size() < 2)
         workers_.push_back(std::make_unique<Worker>());
-    const std::size_t middle = n / 2;
-    std::exception_ptr failure;
-    std::thread helper([&] {
-        try {
+    const std::size_t middle = large ? n / 2 : n;
+    Worker& second = *workers_.back();
+    Beside(
+        large,
+        [&] {
             for (std::size_t k = middle; k < n; ++k)
-                workers_[1]->MakeKey(lines, records_[keyed_[k]]);
-        } catch (...) {
-            failure = std::current_exception(); // rethrown by the caller once the helper is done
-        }
-    });
-    try {
-        for (std::size_t k = 0; k < middle; ++k)
-            workers_[0]->MakeKey(lines, records_[keyed_[k]]);
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    helper.join();
-    if (failure)
-        std::rethrow_exception(failure);
+                second.MakeKey(lines, records_[keyed_[k]]);
+        },
+        [&] {
+            for (std::size_t k = 0; k < middle; ++k)
+                workers_[0]->MakeKey(lines, records_[keyed_[k]]);
+        });
 }
 
 // Sorts by the keys 16 bytes at a time: a pass orders a range by one digit, and only the lines whose keys

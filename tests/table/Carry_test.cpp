@@ -75,6 +75,12 @@ const CarryCase kCases[] = {
      {{"L", "前1"}, {"k", "一"}, {"K", "二"}, {"L", "前2"}},
      {"K=一", "L=z"},
      {"L:前1"}},
+    {"rows of one ID in two letter cases both take its first translation",
+     {{"K", "x"}, {"k", "x"}},
+     {{"K", "x"}, {"k", "x"}},
+     {{"k", "一"}, {"K", "二"}},
+     {"K=一", "k=一"},
+     {}},
     {"an empty translation leaves everything to translate",
      kOld,
      kNew,
@@ -128,12 +134,15 @@ TEST(Carry, entries_follow_the_display_order_and_the_progress_counts_every_row) 
 
 TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) {
     // Generated IDs: ASCII ones in both letter cases and Japanese ones, the translation spelled in upper case;
-    // enough of them for the index to be built beside the keying of the rows.
+    // enough of them for two threads to share the look-ups. The translation holds other IDs first, then every
+    // ID twice, the first time with the text to carry: the first of them lie in both halves of the file.
     const strio::StrList original = strgen::MakeStrList(25000);
     ComparisonTable rows;
     MergeStrings(rows, original);
     MergeStrings(rows, original);
     strio::StrList translation;
+    for (int i = 0; i < 25000; ++i)
+        translation.push_back({"OTHER_" + std::to_string(i), "O"});
     for (const strio::StrEntry& e : original) {
         std::string id = e.Id;
         for (std::size_t i = 0; i < id.size(); ++i) {
@@ -144,6 +153,8 @@ TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) 
         }
         translation.push_back({id, "T" + e.Text});
     }
+    for (const strio::StrEntry& e : original)
+        translation.push_back({e.Id, "U" + e.Text});
     const CarriedTranslation carried = CarryTranslation(rows, translation);
     EXPECT_EQ(carried.Counts.Written, 25000);
     EXPECT_EQ(carried.Counts.Carried, 25000);
