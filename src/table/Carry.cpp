@@ -53,7 +53,8 @@ public:
             for (std::size_t k = 0; k < count; ++k)
                 PrefetchAddress(&slots_[hash_[first + k] & mask_]);
             for (std::size_t k = first; k < first + count; ++k) {
-                const Slot* slot = Find(Key(k), hash_[k]);
+                const std::string_view key = Key(k);
+                const Slot* slot = Find(hash_[k], [key](std::string_view other) { return key == other; });
                 if (slot) {
                     group_[k] = slot->group - 1;
                     continue;
@@ -74,22 +75,31 @@ public:
     void Find(const strio::StrList& translation, std::size_t first, std::size_t last,
               std::vector<std::uint32_t>& found) const {
         constexpr std::size_t kBatch = NameIndex::kBatch;
+        // An ASCII ID is hashed and compared as it stands; the others through their keys.
         std::string keys;
         std::size_t keyEnd[kBatch];
         std::size_t hash[kBatch];
+        bool ascii[kBatch];
         for (std::size_t at = first; at < last; at += kBatch) {
             const std::size_t count = std::min(kBatch, last - at);
             keys.clear();
             for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t begin = keys.size();
-                AppendFoldKey(translation[at + k].Id, keys);
+                const std::string_view id = translation[at + k].Id;
+                ascii[k] = NameIndex::HashOfAsciiName(id, hash[k]);
+                if (!ascii[k]) {
+                    const std::size_t begin = keys.size();
+                    AppendFoldKey(id, keys);
+                    hash[k] = NameIndex::Hash(std::string_view(keys).substr(begin));
+                }
                 keyEnd[k] = keys.size();
-                hash[k] = NameIndex::Hash(std::string_view(keys).substr(begin));
                 PrefetchAddress(&slots_[hash[k] & mask_]);
             }
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
-                const Slot* slot = Find(std::string_view(keys).substr(begin, keyEnd[k] - begin), hash[k]);
+                const std::string_view id = translation[at + k].Id;
+                const std::string_view key = std::string_view(keys).substr(begin, keyEnd[k] - begin);
+                const Slot* slot = ascii[k] ? Find(hash[k], [id](std::string_view other) { return IsLowered(id, other); })
+                                            : Find(hash[k], [key](std::string_view other) { return key == other; });
                 if (slot && found[slot->group - 1] == kNone)
                     found[slot->group - 1] = static_cast<std::uint32_t>(at + k);
             }
@@ -110,12 +120,25 @@ private:
         return std::string_view(keys_).substr(begin, keyEnd_[i] - begin);
     }
 
-    const Slot* Find(std::string_view key, std::size_t hash) const noexcept {
+    // The slot of the group whose key `matches`, among those whose keys have the hash `hash`.
+    template <typename Matches> const Slot* Find(std::size_t hash, Matches matches) const noexcept {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t s = hash & mask_; slots_[s].group != 0; s = (s + 1) & mask_)
-            if (slots_[s].tag == tag && Key(slots_[s].group - 1) == key)
+            if (slots_[s].tag == tag && matches(Key(slots_[s].group - 1)))
                 return &slots_[s];
         return nullptr;
+    }
+
+    // Whether `key` is the ASCII name `name` with its letters lowered.
+    static bool IsLowered(std::string_view name, std::string_view key) noexcept {
+        if (name.size() != key.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
+            if (c != key[i])
+                return false;
+        }
+        return true;
     }
 
     std::vector<std::uint32_t> entry_; // the entry of each key, by position in the entries

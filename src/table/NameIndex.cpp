@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -123,10 +122,6 @@ void NameIndex::SortGroups(const strio::PackedStrList& lines, LineSorter& sorter
         next_[members.back()] = kNone;
         slots_[s].line = members.front() + 1;
     }
-}
-
-std::size_t NameIndex::Hash(std::string_view key) noexcept {
-    return std::hash<std::string_view>{}(key);
 }
 
 void NameIndex::Prefetch(std::size_t hash) const noexcept {

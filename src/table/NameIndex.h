@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace table {
@@ -27,7 +29,18 @@ public:
     // Puts the lines of every group that holds more than one into sorted order.
     void SortGroups(const strio::PackedStrList& lines, LineSorter& sorter);
 
-    static std::size_t Hash(std::string_view key) noexcept;
+    // The hash of a fold key. Its low bits pick a slot, its high ones are kept in the slot to tell keys apart
+    // before their names are read.
+    static std::size_t Hash(std::string_view key) noexcept {
+        std::size_t hash = 0;
+        HashWords<false>(key, hash);
+        return hash;
+    }
+    // Where `name` is plain ASCII, the hash of its fold key (its bytes with the letters lowered), without making
+    // the key; false for any other name.
+    static bool HashOfAsciiName(std::string_view name, std::size_t& hash) noexcept {
+        return HashWords<true>(name, hash);
+    }
     // Ask the processor for what a look-up reads, in three rounds over a batch of look-ups, each round reading
     // what the round before fetched: the slot of `hash`, the place of the line that the slot names, that line's
     // name.
@@ -49,6 +62,52 @@ public:
     std::uint32_t Take(std::string_view key, std::size_t hash) noexcept;
 
 private:
+    // Hashes the bytes of `text` eight at a time, the letters lowered first when `Lower`, which also gives false
+    // where a byte is not ASCII.
+    template <bool Lower> static bool HashWords(std::string_view text, std::size_t& hash) noexcept {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        std::uint64_t high = 0; // the high bits of every byte read
+        const auto lower = [&high](std::uint64_t w) {
+            if constexpr (Lower) {
+                high |= w;
+                // Per byte below 0x80, no carry crossing bytes: 0x80 is set from 'A' up and from '[' up.
+                const std::uint64_t fromA = w + kOnes * (0x80 - 'A');
+                const std::uint64_t pastZ = w + kOnes * (0x80 - 'Z' - 1);
+                w |= (fromA & ~pastZ & kOnes * 0x80) >> 2;
+            }
+            return w;
+        };
+        const char* p = text.data();
+        std::size_t n = text.size();
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        const auto mix = [&h](std::uint64_t w) {
+            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+        };
+        for (; n > 8; p += 8, n -= 8)
+            mix(lower(Load<8>(p)));
+        if (n >= 4)
+            mix(lower(Load<4>(p) | Load<4>(p + n - 4) << 32));
+        else if (n > 0)
+            mix(lower(static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+                      std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16));
+        if ((high & kOnes * 0x80) != 0)
+            return false;
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        hash = static_cast<std::size_t>(h);
+        return true;
+    }
+
+    template <std::size_t Bytes> static std::uint64_t Load(const char* p) noexcept {
+        std::conditional_t<Bytes == 8, std::uint64_t, std::uint32_t> w;
+        std::memcpy(&w, p, Bytes);
+        return w;
+    }
+
     // A group's slot names its first remaining line, plus one; once the last line is taken it keeps naming
     // that line, for its key, with kSpent set. 0 marks a free slot.
     struct Slot {
