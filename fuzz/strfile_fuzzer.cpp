@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the format check and the reader, and checks that whatever the reader takes
-// from them comes back unchanged from the writer's layout.
+// from them comes back unchanged from the writer's layout, and that reading in two parts at once gives what
+// reading in one gives.
 #include "uTarvStrIo.h"
 
 #include <cstdint>
@@ -24,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     strio::LoadStrText(written, back);
     if (back != list)
         std::abort();
+
+    strio::PackedStrList one, two;
+    const bool onePassed = strio::CheckAndLoadStrText(bytes, one, strio::kReadInOnePart);
+    const bool twoPassed = strio::CheckAndLoadStrText(bytes, two, 0);
+    if (onePassed != twoPassed || one.size() != two.size())
+        std::abort();
+    for (std::size_t i = 0; i < one.size(); ++i)
+        if (one[i].Id != two[i].Id || one[i].Text != two[i].Text)
+            std::abort();
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "StrDiagnostics.h"
 
 #include "AnsiCodePage.h"
-#include "LargePages.h"
 #include "TextReader.h"
 #include "uSubProc.h"
 
@@ -11,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace strio {
@@ -34,8 +35,13 @@ public:
     using Reopen = std::function<std::unique_ptr<TextReader>()>;
 
     DuplicateFinder(const IdKeyFunction& idKey, long long sizeHint) : idKey_(idKey) {
-        if (sizeHint > 0) // an entry takes at least 24 bytes of the file
-            ReserveOnLargePages(probes_, static_cast<std::size_t>(sizeHint / 24));
+        if (sizeHint > 0) { // an entry takes at least 24 bytes of the file
+            try {
+                probes_.reserve(static_cast<std::size_t>(sizeHint / 24)); // only a head start
+            } catch (const std::bad_alloc&) {
+            } catch (const std::length_error&) {
+            }
+        }
     }
 
     void Add(std::string_view id, long long line) { probes_.push_back({Hash(id), line}); }

@@ -3,6 +3,7 @@
 #include "EInOutError.h"
 #include "NativeFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -66,7 +67,8 @@ const char* FindSpecial(const char* from, const char* to) {
 } // namespace
 
 TextReader::TextReader(std::string_view bytes)
-    : cur_(bytes.data()), end_(bytes.data() + bytes.size()), size_(static_cast<long long>(bytes.size())) {}
+    : inMemory_(true), memory_(bytes), position_(static_cast<long long>(bytes.size())), cur_(bytes.data()),
+      end_(bytes.data() + bytes.size()), size_(static_cast<long long>(bytes.size())) {}
 
 namespace {
 
@@ -107,8 +109,50 @@ TextReader::TextReader(const std::string& path) : path_(path), buffer_(new char[
     }
 }
 
+TextReader::TextReader(const TextReader& whole, long long from, long long to) : path_(whole.path_) {
+    size_ = whole.size_;
+    if (whole.inMemory_) {
+        inMemory_ = true;
+        memory_ = whole.memory_;
+        const auto size = static_cast<long long>(memory_.size());
+        from = std::clamp(from, 0LL, size);
+        to = to < 0 ? size : std::clamp(to, from, size);
+        cur_ = memory_.data() + from;
+        end_ = memory_.data() + to;
+        position_ = to;
+        return;
+    }
+    buffer_.reset(new char[kBufferSize]);
+    cur_ = end_ = buffer_.get();
+    position_ = from;
+    stop_ = to;
+    if (whole.fd_ < 0)
+        return;
+#ifdef _WIN32
+    // The whole reader's sharing lets nobody write, rename or delete the file meanwhile: the name still stands
+    // for the same file.
+    fd_ = native::OpenForReading(path_);
+    if (fd_ < 0)
+        ThrowIoErrorFromErrno(native::LastError(), path_);
+    if (_lseeki64(fd_, from, SEEK_SET) < 0)
+        ThrowIoErrorFromErrno(native::LastError(), path_);
+#else
+    fd_ = whole.fd_;
+    ownsFd_ = false;
+    positioned_ = true;
+#endif
+}
+
+void TextReader::StopAt(long long to) noexcept {
+    stop_ = to;
+    if (inMemory_ && to < position_) {
+        end_ = memory_.data() + std::max<long long>(to, cur_ - memory_.data());
+        position_ = end_ - memory_.data();
+    }
+}
+
 TextReader::~TextReader() {
-    if (fd_ >= 0)
+    if (fd_ >= 0 && ownsFd_)
         ::close(fd_);
 }
 
@@ -117,11 +161,23 @@ bool TextReader::Fill() {
         return true;
     if (fd_ < 0)
         return false;
+    std::size_t want = kBufferSize;
+    if (stop_ >= 0) {
+        if (position_ >= stop_)
+            return false;
+        want = static_cast<std::size_t>(std::min<long long>(want, stop_ - position_));
+    }
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+#ifdef _WIN32
+        ssize_t n = ::read(fd_, buffer_.get(), static_cast<unsigned>(want));
+#else
+        ssize_t n = positioned_ ? ::pread(fd_, buffer_.get(), want, static_cast<off_t>(position_))
+                                : ::read(fd_, buffer_.get(), want);
+#endif
         if (n > 0) {
             cur_ = buffer_.get();
             end_ = cur_ + n;
+            position_ += n;
             return true;
         }
         if (n == 0)
@@ -132,7 +188,12 @@ bool TextReader::Fill() {
 }
 
 bool TextReader::Eof() {
-    return !Fill() || *cur_ == kEndOfFile;
+    if (!Fill())
+        return true;
+    if (*cur_ != kEndOfFile)
+        return false;
+    metMark_ = true;
+    return true;
 }
 
 void TextReader::ReadLine(std::string& line) {
@@ -151,6 +212,7 @@ void TextReader::ReadLine(std::string& line) {
             ++lineNumber_;
         } else {
             lastLineCut_ = true;
+            metMark_ = true;
             SkipRestOfLine();
         }
         return;

@@ -19,6 +19,9 @@ public:
     // Opens a file for reading; throws EInOutError when it cannot be opened. A named pipe, a device or a
     // socket is not opened: the reader gives no bytes and IsSpecialFile() is true.
     explicit TextReader(const std::string& path);
+    // Reads the bytes from offset `from` up to offset `to` (to the end where `to` is negative) of the file or the
+    // bytes that `whole` reads, for reading parts of one file at once; `whole` must outlive this reader.
+    TextReader(const TextReader& whole, long long from, long long to);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -42,12 +45,26 @@ public:
     long long Size() const noexcept { return size_; }
     // Reads and counts every byte that is left, for a report of what the reading never looked at.
     long long CountRest();
+    // Reads no byte of the file from offset `to` on: the data ends there.
+    // Called before the first read.
+    void StopAt(long long to) noexcept;
+    // The offset in the file of the next byte to be read.
+    long long Offset() const noexcept { return position_ - (end_ - cur_); }
+    // True once a 0x1A has been met: it ended a line or the data.
+    bool MetEndOfFileMark() const noexcept { return metMark_; }
 
 private:
     bool Fill();
     void SkipRestOfLine();
 
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::string_view memory_; // all the bytes of a reader of memory
+    bool ownsFd_ = true;
+    bool positioned_ = false; // reads at position_, leaving the open file's own position alone
+    long long position_ = 0;  // offset in the file of the byte after the buffer's
+    long long stop_ = -1;
+    bool metMark_ = false;
     std::string path_;
     std::unique_ptr<char[]> buffer_;
     std::string line_;

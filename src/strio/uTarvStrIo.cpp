@@ -1,5 +1,6 @@
 #include "uTarvStrIo.h"
 
+#include "Beside.h"
 #include "EInOutError.h"
 #include "NativeFile.h"
 #include "ReplacingFile.h"
@@ -10,11 +11,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace strio {
@@ -143,15 +146,96 @@ void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list) {
     LoadStrText(reader, list);
 }
 
-bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list) {
+namespace {
+
+bool CheckAndLoad(TextReader& reader, PackedStrList& list) {
+    return ReadEntries(reader, true, [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
+}
+
+// Where a large file may be read in two parts at once: the start of a line near the middle that begins no part of
+// an entry. A line that is neither "StringInfo" nor an ID line ends any entry begun before it, so the line after
+// it is read alike whatever came before. -1 where the file is small or no such line is found near the middle.
+long long FindSecondPart(const TextReader& whole, long long partsFrom) {
+    const long long size = whole.Size();
+    if (size < partsFrom || size < 2)
+        return -1;
+    constexpr long long kLookAt = 64 * 1024;
+    TextReader near(whole, size / 2, std::min(size, size / 2 + kLookAt));
+    near.ReadLine(); // the rest of a line begun before
+    while (!near.AtEndOfData()) {
+        const long long before = near.LineNumber();
+        const std::string_view t = Trim(near.ReadLine());
+        if (near.LineNumber() == before || near.LastLineCut())
+            return -1; // not a whole line
+        if (!EqualsKeyword(t, "StringInfo", Case::Sensitive) && !BeginsWithKeyword(t, "ID ", Case::Sensitive))
+            return near.Offset();
+    }
+    return -1;
+}
+
+// The check and the reader over what `reader` reads, in two parts at once where it is large; `reopen` gives a
+// fresh reader of the same data.
+template <typename Reopen>
+bool CheckAndLoadInParts(TextReader& reader, Reopen reopen, PackedStrList& list, long long partsFrom) {
+    const long long second = list.empty() ? FindSecondPart(reader, partsFrom) : -1;
+    if (second < 0 || std::thread::hardware_concurrency() < 2)
+        return CheckAndLoad(reader, list);
+    // The second part on a second thread into a list of its own, appended once both are read.
+    TextReader secondReader(reader, second, -1);
+    PackedStrList secondList;
+    constexpr long long kSmallestEntry = 24;
+    secondList.reserve(static_cast<std::size_t>((reader.Size() - second) / kSmallestEntry));
+    bool secondPassed = false;
+    std::exception_ptr secondFailure; // counts only where reading one after the other gets there
+    reader.StopAt(second);
+    bool passed = false;
+    Beside(
+        true,
+        [&] {
+            try {
+                secondPassed = CheckAndLoad(secondReader, secondList);
+            } catch (...) {
+                secondFailure = std::current_exception();
+            }
+        },
+        [&] { passed = CheckAndLoad(reader, list); });
+    if (!passed)
+        return false;
+    if (reader.MetEndOfFileMark()) {
+        // A 0x1A in the first part may end the data before the second: read as one after all.
+        list.clear();
+        secondList.clear();
+        std::unique_ptr<TextReader> again = reopen();
+        return !again->IsSpecialFile() && CheckAndLoad(*again, list);
+    }
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
+    if (!secondPassed)
+        return false;
+    list.Append(std::move(secondList));
+    return true;
+}
+
+} // namespace
+
+bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list, long long partsFrom) {
     TextReader reader(fileName);
     // A named pipe, a device or a socket is no STR file, as for IsStrFile.
     bool passed = !reader.IsSpecialFile();
     if (passed) {
         ReserveForFile(reader, list);
-        passed = ReadEntries(reader, true,
-                             [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
+        passed = CheckAndLoadInParts(
+            reader, [&fileName] { return std::make_unique<TextReader>(fileName); }, list, partsFrom);
     }
+    if (!passed)
+        list.clear();
+    return passed;
+}
+
+bool CheckAndLoadStrText(std::string_view bytes, PackedStrList& list, long long partsFrom) {
+    TextReader reader(bytes);
+    const bool passed =
+        CheckAndLoadInParts(reader, [bytes] { return std::make_unique<TextReader>(bytes); }, list, partsFrom);
     if (!passed)
         list.clear();
     return passed;
@@ -195,6 +279,17 @@ void PackedStrList::push_back(std::string_view id, std::string_view text) {
     std::memcpy(free_ + id.size(), text.data(), text.size());
     free_ += bytes;
     left_ -= bytes;
+}
+
+void PackedStrList::Append(PackedStrList&& other) {
+    entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+    blocks_.reserve(blocks_.size() + other.blocks_.size());
+    for (std::unique_ptr<char[]>& block : other.blocks_)
+        blocks_.push_back(std::move(block)); // the entries keep pointing into them; this list's free room stays
+    other.blocks_.clear();
+    other.entries_.clear();
+    other.free_ = nullptr;
+    other.left_ = 0;
 }
 
 void PackedStrList::clear() noexcept {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ public:
     void push_back(std::string_view id, std::string_view text);
     // Where entry i's place is kept, for asking the processor to fetch it ahead of reading it.
     const void* EntryAddress(std::size_t i) const noexcept { return &entries_[i]; }
+    // Moves the entries of `other` behind these, in their order; `other` is left empty.
+    void Append(PackedStrList&& other);
     // Frees every block.
     void clear() noexcept;
 
@@ -82,8 +85,13 @@ void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list);
 // The format check and the reader in one pass over the file, for a file that is to be merged: true and the
 // entries appended as LoadCheckedStrFile appends them when the file passes the check, false and `list` emptied
 // when it does not. Reading stops at the first line that fails the check. Throws EInOutError when the file
-// cannot be opened or read.
-bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list);
+// cannot be opened or read. A file of `partsFrom` bytes or more is read in two parts at once where there is a
+// second core and `list` is empty, with the same result.
+constexpr long long kReadInPartsFrom = 4 << 20;
+constexpr long long kReadInOnePart = std::numeric_limits<long long>::max();
+bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list, long long partsFrom = kReadInPartsFrom);
+// The same over bytes in memory.
+bool CheckAndLoadStrText(std::string_view bytes, PackedStrList& list, long long partsFrom = kReadInPartsFrom);
 void LoadStrText(std::string_view bytes, StrList& list);
 void LoadStrText(TextReader& reader, StrList& list);
 void LoadStrText(TextReader& reader, PackedStrList& list);

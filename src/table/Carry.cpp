@@ -1,7 +1,7 @@
 #include "Carry.h"
 
 #include "Beside.h"
-#include "HugePages.h"
+#include "Prefetch.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
 
@@ -187,7 +187,7 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     const std::size_t half = oldTranslation.size() / 2;
     std::vector<std::uint32_t> found(lookUps.size(), LookUps::kNone);
     std::vector<std::uint32_t> foundLater(lookUps.size(), LookUps::kNone);
-    Beside(
+    strio::Beside(
         large, [&] { lookUps.Find(oldTranslation, half, oldTranslation.size(), foundLater); },
         [&] { lookUps.Find(oldTranslation, 0, half, found); });
 

@@ -1,6 +1,5 @@
 #include "ComparisonTable.h"
 
-#include "HugePages.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -28,15 +27,7 @@ std::string Caption(std::uint32_t number) {
 }
 
 void ComparisonTable::Reserve(std::size_t count) {
-    if (count <= rows_.capacity())
-        return;
-    // The new storage is advised before the rows move into it.
-    std::vector<Row> grown;
-    grown.reserve(count);
-    AdviseLargePages(grown.data(), count * sizeof(Row));
-    for (Row& row : rows_)
-        grown.push_back(std::move(row));
-    rows_.swap(grown);
+    rows_.reserve(count);
 }
 
 Row& ComparisonTable::Append(RowState state, std::string id, std::string text, std::string prev) {

@@ -1,7 +1,6 @@
 #include "LineSorter.h"
 
 #include "Beside.h"
-#include "HugePages.h"
 #include "LocaleKey.h"
 
 #include <algorithm>
@@ -79,7 +78,6 @@ struct LineSorter::Worker {
             left = std::max(kBlock, key.size());
             blocks.emplace_back(new char[left]);
             free = blocks.back().get();
-            AdviseLargePages(free, left);
         }
         std::memcpy(free, key.data(), key.size());
         r.key = free;
@@ -153,7 +151,7 @@ void LineSorter::MakeKeys(const strio::PackedStrList& lines) {
         workers_.push_back(std::make_unique<Worker>());
     const std::size_t middle = large ? n / 2 : n;
     Worker& second = *workers_.back();
-    Beside(
+    strio::Beside(
         large,
         [&] {
             for (std::size_t k = middle; k < n; ++k)

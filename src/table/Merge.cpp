@@ -1,6 +1,5 @@
 #include "Merge.h"
 
-#include "HugePages.h"
 #include "LineSorter.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"

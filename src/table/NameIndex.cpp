@@ -1,6 +1,6 @@
 #include "NameIndex.h"
 
-#include "HugePages.h"
+#include "Prefetch.h"
 #include "LineSorter.h"
 #include "LocaleKey.h"
 

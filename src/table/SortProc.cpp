@@ -1,6 +1,5 @@
 #include "SortProc.h"
 
-#include "HugePages.h"
 
 #include "AnsiCodePage.h"
 
@@ -118,7 +117,6 @@ void SortRows(ComparisonTable& rows, std::int32_t key) {
     // their order, in either direction.
     std::vector<SortItem> items;
     items.reserve(n);
-    AdviseLargePages(items.data(), n * sizeof(SortItem));
     items.resize(n);
     for (std::size_t pos = 0; pos < n; ++pos) {
         items[pos].pos = static_cast<std::uint32_t>(pos);

@@ -147,13 +147,14 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     lastFile_ = files.first();
     const std::string path = PathBytes(files.first());
     // A pass of its own over the same file, on a second thread while the format check and the reader read it in
-    // one pass: it never changes what is merged. When the check fails, the pass is stopped and left unused.
+    // one pass: it never changes what is merged. When the check fails, the pass is stopped and left unused. With
+    // the second core taken by the pass, the file is read in one part.
     std::atomic<bool> stop{false};
     std::future<std::vector<strio::Finding>> findings =
         std::async(std::launch::async, findingsPass_, path, std::cref(stop));
     const StopOnExit stopOnExit(stop);
     strio::PackedStrList list;
-    if (!strio::CheckAndLoadStrFile(path, list)) {
+    if (!strio::CheckAndLoadStrFile(path, list, strio::kReadInOnePart)) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
         dialogs_.Beep();
         dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));

@@ -539,6 +539,61 @@ TEST_F(OnePass, check_and_load_agree_with_the_check_and_the_reader_apart) {
     ExpectIoError([&] { CheckAndLoadStrFile(Path("gone.str"), list); }, 2, "ファイルが見つかりません");
 }
 
+// "passed: ID=text|ID=text..." for comparing readings.
+std::string Reading(bool passed, const PackedStrList& list) {
+    std::string out = passed ? "passed:" : "failed:";
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.append(list[i].Id).append("=").append(list[i].Text).append("|");
+    return out;
+}
+
+// Read in two parts at once, a file gives what it gives read in one: wherever its middle falls (blank lines in
+// front shift it through every line), around 0x1A, CR, failing lines and entries cut short.
+TEST_F(OnePass, two_parts_read_as_one) {
+    const std::string bodies[] = {
+        "StringInfo\nID a\nValue 1\nStringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
+        "StringInfo\r\nID \"a\"\r\nValue \"x\ry\"\r\nStringInfo\r\nStringInfo\r\nID b\r\nValue 2\r\n",
+        "StringInfo\nID a\nStringInfo\nID b\nValue 2\nID c\nValue 3\nStringInfo\nValue 4\n",
+        "StringInfo\nID a\nValue 1\nhello\nStringInfo\nID b\nValue 2\n",
+        "StringInfo\nID a\nValue 1\n\x1A" "StringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
+        "StringInfo\nID a\nValue 1\x1A" "junk\nStringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
+        "StringInfo\nID a\n\x1A" "Value 1\nStringInfo\nID b\nValue 2\n",
+        "StringInfo\nID a\nValue 1\nStringInfo\nID b\nValue 2",
+        "StringInfo\nID a\nValue 1\nStringInfo\nID b\n",
+    };
+    for (const std::string& body : bodies) {
+        for (int blanks = 0; blanks < 30; ++blanks) {
+            const std::string in = std::string(static_cast<std::size_t>(blanks), '\n') + body;
+            PackedStrList one, two;
+            const bool onePassed = CheckAndLoadStrText(in, one, kReadInOnePart);
+            const bool twoPassed = CheckAndLoadStrText(in, two, 0);
+            ASSERT_EQ(Reading(twoPassed, two), Reading(onePassed, one)) << testing::PrintToString(in);
+        }
+    }
+    // Random lines, read from memory and, now and then, from a file.
+    const char* const lines[] = {"StringInfo", "ID a", "ID \"b\"", "Value 1", "Value \"2\"", "", "  ", "TXT",
+                                 "NumStrings 3", "hello", "ID", "Value", "\x1A", "Val\x1Aue 3", "\x1A" "ID c",
+                                 "stringinfo", "ID d\r", "Value\r5"};
+    std::mt19937 rng(5);
+    for (int i = 0; i < 3000; ++i) {
+        std::string in;
+        const int count = static_cast<int>(rng() % 40);
+        for (int k = 0; k < count; ++k)
+            in.append(lines[rng() % std::size(lines)]).append(rng() % 4 == 0 ? "\r\n" : "\n");
+        PackedStrList one, two;
+        const bool onePassed = CheckAndLoadStrText(in, one, kReadInOnePart);
+        const bool twoPassed = CheckAndLoadStrText(in, two, 0);
+        ASSERT_EQ(Reading(twoPassed, two), Reading(onePassed, one)) << testing::PrintToString(in);
+        if (i % 100 == 0) {
+            const std::string path = Path("random.str");
+            Write(path, in);
+            PackedStrList fromFile;
+            const bool filePassed = CheckAndLoadStrFile(path, fromFile, 0);
+            ASSERT_EQ(Reading(filePassed, fromFile), Reading(onePassed, one)) << testing::PrintToString(in);
+        }
+    }
+}
+
 TEST(PackedStrList, keeps_every_entry_whole_and_in_order) {
     StrList entries = {{"", ""}, {"a", ""}, {"", "b"}, {"IDS_X", std::string(3u << 20, 'x')}, {"a=b", "\x82\xA0"}};
     for (int i = 0; i < 100000; ++i)

@@ -3,7 +3,7 @@
 #include <exception>
 #include <thread>
 
-namespace table {
+namespace strio {
 
 // Runs `work` on a second thread while `own` runs on this one, where the job is large enough to pay for a thread
 // and there is a second core; otherwise one after the other. A failure of the second thread is rethrown here
@@ -33,4 +33,4 @@ template <typename Work, typename Own> void Beside(bool large, Work&& work, Own&
         std::rethrow_exception(failure);
 }
 
-} // namespace table
+} // namespace strio
