@@ -77,12 +77,17 @@ template <typename Entry> void WriteStr(std::size_t count, Entry entry, const st
 
 std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string& path) {
     WriteStr(
-        rows.size(), [&rows](std::size_t i) { return strio::StrEntryView{rows.at(i).Id, rows.at(i).Text}; }, path);
+        rows.size(),
+        [&rows](std::size_t i) {
+            return strio::StrEntryView{rows.at(i).Id, rows.at(i).Text};
+        },
+        path);
     return rows.size();
 }
 
 void WriteCarried(const table::CarriedTranslation& carried, const std::string& path) {
-    WriteStr(carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); }, path);
+    WriteStr(
+        carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); }, path);
 }
 
 void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,

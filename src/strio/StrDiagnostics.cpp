@@ -20,7 +20,6 @@ namespace {
 
 using Kind = Finding::Kind;
 
-
 // The value after a keyword as the reader sees it, before unquoting.
 std::string_view RawValue(std::string_view trimmedLine) {
     size_t space = trimmedLine.find(' ');
@@ -172,8 +171,7 @@ public:
 private:
     std::string_view Next(long long& lineNo);
     bool Stopped() const noexcept { return stop_ && stop_->load(std::memory_order_relaxed); }
-    bool ExpectKeyword(std::string_view t, std::string_view keyword, long long lineNo, long long entryLine,
-                       bool atEnd);
+    bool ExpectKeyword(std::string_view t, std::string_view keyword, long long lineNo, long long entryLine, bool atEnd);
     void CheckQuotes(std::string_view trimmedLine, long long lineNo, const char* what);
     void Add(long long line, Kind kind, std::string message) { findings_.push_back({line, kind, std::move(message)}); }
 
@@ -210,8 +208,8 @@ bool Diagnosis::ExpectKeyword(std::string_view t, std::string_view keyword, long
         Add(lineNo, Kind::EntryDropped, entry + std::string(keyword) + " 行の前にファイルが終わっています");
     else if (BeginsWithKeyword(t, spaced, Case::Ignore))
         Add(lineNo, Kind::KeywordCase,
-            entry + "キーワード「" + std::string(t.substr(0, keyword.size())) + "」の大文字・小文字が違います（正しくは " +
-                std::string(keyword) + "）");
+            entry + "キーワード「" + std::string(t.substr(0, keyword.size())) +
+                "」の大文字・小文字が違います（正しくは " + std::string(keyword) + "）");
     else if (BeginsWithKeyword(t, tab, Case::Ignore))
         Add(lineNo, Kind::TabAfterKeyword, entry + std::string(keyword) + " の後ろが空白ではなくタブです");
     else if (t.empty())
@@ -255,7 +253,8 @@ std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
         if (!EqualsKeyword(t, "StringInfo", Case::Sensitive)) {
             if (EqualsKeyword(t, "StringInfo", Case::Ignore))
                 Add(lineNo, Kind::KeywordCase,
-                    "キーワード「" + std::string(t) + "」の大文字・小文字が違うため、項目は読み込まれません（正しくは StringInfo）");
+                    "キーワード「" + std::string(t) +
+                        "」の大文字・小文字が違うため、項目は読み込まれません（正しくは StringInfo）");
             else if (countLine_ == 0 && BeginsWithKeyword(t, "NumStrings", Case::Ignore))
                 countLine_ = lineNo, countText_ = std::string(Trim(t.substr(10)));
             continue;

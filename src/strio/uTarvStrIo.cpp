@@ -149,7 +149,8 @@ void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list) {
 namespace {
 
 bool CheckAndLoad(TextReader& reader, PackedStrList& list) {
-    return ReadEntries(reader, true, [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
+    return ReadEntries(reader, true,
+                       [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
 }
 
 // Where a large file may be read in two parts at once: the start of a line near the middle that begins no part of
@@ -234,8 +235,8 @@ bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list, long 
 
 bool CheckAndLoadStrText(std::string_view bytes, PackedStrList& list, long long partsFrom) {
     TextReader reader(bytes);
-    const bool passed =
-        CheckAndLoadInParts(reader, [bytes] { return std::make_unique<TextReader>(bytes); }, list, partsFrom);
+    const bool passed = CheckAndLoadInParts(
+        reader, [bytes] { return std::make_unique<TextReader>(bytes); }, list, partsFrom);
     if (!passed)
         list.clear();
     return passed;

@@ -1,14 +1,14 @@
 #include "Carry.h"
 
 #include "Beside.h"
-#include "Prefetch.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
+#include "Prefetch.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <stdexcept>
-#include <bit>
 #include <vector>
 
 namespace table {
@@ -98,8 +98,9 @@ public:
                 const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
                 const std::string_view id = translation[at + k].Id;
                 const std::string_view key = std::string_view(keys).substr(begin, keyEnd[k] - begin);
-                const Slot* slot = ascii[k] ? Find(hash[k], [id](std::string_view other) { return IsLowered(id, other); })
-                                            : Find(hash[k], [key](std::string_view other) { return key == other; });
+                const Slot* slot = ascii[k]
+                                       ? Find(hash[k], [id](std::string_view other) { return IsLowered(id, other); })
+                                       : Find(hash[k], [key](std::string_view other) { return key == other; });
                 if (slot && found[slot->group - 1] == kNone)
                     found[slot->group - 1] = static_cast<std::uint32_t>(at + k);
             }

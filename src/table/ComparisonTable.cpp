@@ -1,6 +1,5 @@
 #include "ComparisonTable.h"
 
-
 #include <cstdio>
 #include <stdexcept>
 

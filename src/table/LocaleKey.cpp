@@ -112,8 +112,8 @@ public:
             char utf8[4 * 8];
             int32_t n = 0;
             UErrorCode status = U_ZERO_ERROR;
-            u_strToUTF8(utf8, static_cast<int32_t>(sizeof utf8), &n, folded.data(),
-                        static_cast<int32_t>(folded.size()), &status);
+            u_strToUTF8(utf8, static_cast<int32_t>(sizeof utf8), &n, folded.data(), static_cast<int32_t>(folded.size()),
+                        &status);
             if (U_FAILURE(status) || n <= 0 || n > static_cast<int32_t>(sizeof key.bytes))
                 return key; // looked up the long way
             key.size = static_cast<std::uint8_t>(n);

@@ -1,8 +1,8 @@
 #include "NameIndex.h"
 
-#include "Prefetch.h"
 #include "LineSorter.h"
 #include "LocaleKey.h"
+#include "Prefetch.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,5 @@
 #include "SortProc.h"
 
-
 #include "AnsiCodePage.h"
 
 #include <algorithm>

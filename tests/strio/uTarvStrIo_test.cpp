@@ -42,12 +42,13 @@ using L = std::vector<std::string>;
 
 // File names are UTF-8 in the program. fs::path takes and gives narrow strings in the ANSI code page on Windows,
 // so names go through these two.
-fs::path Native(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path Native(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 std::string Utf8(const fs::path& path) {
     const std::u8string name = path.u8string();
     return std::string(name.begin(), name.end());
 }
-
 
 TEST(TextReader, line_rules) {
     struct {
@@ -514,9 +515,12 @@ TEST_F(OnePass, check_and_load_agree_with_the_check_and_the_reader_apart) {
         "TXT\r\nNumStrings 2\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"1\"\r\nStringInfo\r\nID b\r\nValue 2\r\n",
         "TXT\nhello\nStringInfo\nID a\nValue b\n",
         "StringInfo\nID a\nValue b\nhello\n",
-        "StringInfo\n\x1A" "ID a\nValue b\nStringInfo\nID c\nValue d\n",
-        "StringInfo\nID a\n\x1A" "Value b\nhello\nStringInfo\nID c\nValue d\n",
-        "StringInfo\nID a\nValue b\n\x1A" "hello\nStringInfo\nID c\nValue d\n",
+        "StringInfo\n\x1A"
+        "ID a\nValue b\nStringInfo\nID c\nValue d\n",
+        "StringInfo\nID a\n\x1A"
+        "Value b\nhello\nStringInfo\nID c\nValue d\n",
+        "StringInfo\nID a\nValue b\n\x1A"
+        "hello\nStringInfo\nID c\nValue d\n",
         "stringinfo\nid a\nvalue b\nIdentifier\nValues\n",
         "\xEF\xBB\xBFTXT\nStringInfo\nID a\nValue b\n",
     };
@@ -555,9 +559,12 @@ TEST_F(OnePass, two_parts_read_as_one) {
         "StringInfo\r\nID \"a\"\r\nValue \"x\ry\"\r\nStringInfo\r\nStringInfo\r\nID b\r\nValue 2\r\n",
         "StringInfo\nID a\nStringInfo\nID b\nValue 2\nID c\nValue 3\nStringInfo\nValue 4\n",
         "StringInfo\nID a\nValue 1\nhello\nStringInfo\nID b\nValue 2\n",
-        "StringInfo\nID a\nValue 1\n\x1A" "StringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
-        "StringInfo\nID a\nValue 1\x1A" "junk\nStringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
-        "StringInfo\nID a\n\x1A" "Value 1\nStringInfo\nID b\nValue 2\n",
+        "StringInfo\nID a\nValue 1\n\x1A"
+        "StringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
+        "StringInfo\nID a\nValue 1\x1A"
+        "junk\nStringInfo\nID b\nValue 2\nStringInfo\nID c\nValue 3\n",
+        "StringInfo\nID a\n\x1A"
+        "Value 1\nStringInfo\nID b\nValue 2\n",
         "StringInfo\nID a\nValue 1\nStringInfo\nID b\nValue 2",
         "StringInfo\nID a\nValue 1\nStringInfo\nID b\n",
     };
@@ -571,9 +578,25 @@ TEST_F(OnePass, two_parts_read_as_one) {
         }
     }
     // Random lines, read from memory and, now and then, from a file.
-    const char* const lines[] = {"StringInfo", "ID a", "ID \"b\"", "Value 1", "Value \"2\"", "", "  ", "TXT",
-                                 "NumStrings 3", "hello", "ID", "Value", "\x1A", "Val\x1Aue 3", "\x1A" "ID c",
-                                 "stringinfo", "ID d\r", "Value\r5"};
+    const char* const lines[] = {"StringInfo",
+                                 "ID a",
+                                 "ID \"b\"",
+                                 "Value 1",
+                                 "Value \"2\"",
+                                 "",
+                                 "  ",
+                                 "TXT",
+                                 "NumStrings 3",
+                                 "hello",
+                                 "ID",
+                                 "Value",
+                                 "\x1A",
+                                 "Val\x1Aue 3",
+                                 "\x1A"
+                                 "ID c",
+                                 "stringinfo",
+                                 "ID d\r",
+                                 "Value\r5"};
     std::mt19937 rng(5);
     for (int i = 0; i < 3000; ++i) {
         std::string in;
