@@ -39,6 +39,20 @@ public:
         hash_.push_back(NameIndex::Hash(std::string_view(keys_).substr(begin)));
     }
 
+    // Adds the keys of `other`, whose entries' positions count from `firstEntry` on.
+    void Append(LookUps&& other, std::uint32_t firstEntry) {
+        const std::size_t keysBefore = keys_.size();
+        if (keysBefore + other.keys_.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("IDs too long to look up");
+        for (std::uint32_t e : other.entry_)
+            entry_.push_back(firstEntry + e);
+        keys_ += other.keys_;
+        for (std::uint32_t end : other.keyEnd_)
+            keyEnd_.push_back(static_cast<std::uint32_t>(keysBefore + end));
+        hash_.insert(hash_.end(), other.hash_.begin(), other.hash_.end());
+        other = LookUps();
+    }
+
     std::size_t size() const noexcept { return entry_.size(); }
     std::uint32_t Entry(std::size_t i) const noexcept { return entry_[i]; }
 
@@ -151,6 +165,27 @@ private:
     std::size_t mask_ = 0;
 };
 
+// Goes through the rows [first, last) in display order for the entries to write and the IDs to look up.
+// `progress`, where not null, gets a step per row.
+void GoThrough(const ComparisonTable& rows, std::size_t first, std::size_t last, bool identicalOnly,
+               std::vector<CarriedEntry>& entries, LookUps& lookUps, MergeProgress* progress) {
+    entries.reserve(last - first);
+    constexpr std::size_t kStep = 4096; // rows per progress step
+    for (std::size_t pos = first; pos < last; ++pos) {
+        const Row& row = rows.at(pos);
+        if (progress && (pos - first + 1) % kStep == 0)
+            progress->Step(static_cast<std::int64_t>(kStep));
+        if (row.State == RowState::None)
+            continue;
+        const bool identical = row.State == RowState::Identical;
+        if (identical || !identicalOnly)
+            lookUps.Add(static_cast<std::uint32_t>(entries.size()), row.Id);
+        entries.push_back({static_cast<std::uint32_t>(pos), identical ? kIdentical : CarriedEntry::kNone});
+    }
+    if (progress && (last - first) % kStep != 0)
+        progress->Step(static_cast<std::int64_t>((last - first) % kStep));
+}
+
 } // namespace
 
 CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::StrList& oldTranslation,
@@ -164,23 +199,23 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     carried.translation = &oldTranslation;
     std::vector<CarriedEntry>& entries = carried.Entries;
 
-    // One pass over the rows: the entries to write, and the keys of the IDs to look up, grouped.
+    // One pass over the rows, each half of them on a thread: the entries to write, and the keys of the IDs to look
+    // up, grouped.
     LookUps lookUps;
-    entries.reserve(rows.size());
-    constexpr std::size_t kStep = 4096; // rows per progress step
-    for (std::size_t pos = 0; pos < rows.size(); ++pos) {
-        const Row& row = rows.at(pos);
-        if (progress && (pos + 1) % kStep == 0)
-            progress->Step(static_cast<std::int64_t>(kStep));
-        if (row.State == RowState::None)
-            continue;
-        const bool identical = row.State == RowState::Identical;
-        if (identical || !identicalOnly)
-            lookUps.Add(static_cast<std::uint32_t>(entries.size()), row.Id);
-        entries.push_back({static_cast<std::uint32_t>(pos), identical ? kIdentical : CarriedEntry::kNone});
-    }
-    if (progress && rows.size() % kStep != 0)
-        progress->Step(static_cast<std::int64_t>(rows.size() % kStep));
+    std::vector<CarriedEntry> laterEntries;
+    LookUps laterLookUps;
+    const std::size_t middle = large ? rows.size() / 2 : rows.size();
+    strio::Beside(
+        large, [&] { GoThrough(rows, middle, rows.size(), identicalOnly, laterEntries, laterLookUps, nullptr); },
+        [&] {
+            entries.reserve(rows.size());
+            GoThrough(rows, 0, middle, identicalOnly, entries, lookUps, progress);
+        });
+    if (progress && middle < rows.size())
+        progress->Step(static_cast<std::int64_t>(rows.size() - middle));
+    lookUps.Append(std::move(laterLookUps), static_cast<std::uint32_t>(entries.size()));
+    entries.insert(entries.end(), laterEntries.begin(), laterEntries.end());
+    std::vector<CarriedEntry>().swap(laterEntries);
     lookUps.Group();
 
     // The lines of the old translation looked up in the groups, each half of them on a thread; a group takes
