@@ -45,8 +45,7 @@ public:
     long long Size() const noexcept { return size_; }
     // Reads and counts every byte that is left, for a report of what the reading never looked at.
     long long CountRest();
-    // Reads no byte of the file from offset `to` on: the data ends there.
-    // Called before the first read.
+    // Reads no byte from offset `to` on: the data ends there. Set before the reading passes `to`.
     void StopAt(long long to) noexcept;
     // The offset in the file of the next byte to be read.
     long long Offset() const noexcept { return position_ - (end_ - cur_); }

@@ -8,6 +8,7 @@
 #include "uSubProc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,11 +75,15 @@ private:
 };
 
 // Hands `add` the ID and the text of each complete StringInfo / ID / Value triple, in file order. With `check`,
-// the format check reads along and false is returned as soon as a line fails it.
-template <typename Add> bool ReadEntries(TextReader& reader, bool check, Add add) {
+// the format check reads along and false is returned as soon as a line fails it. Once `stop` is set, reading
+// ends with false.
+template <typename Add>
+bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool>* stop = nullptr) {
     CheckedLines lines(reader, check);
     std::string_view t;
     while (!lines.Eof()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
         if (!lines.Next(t))
             return false;
         if (!EqualsKeyword(t, "StringInfo", Case::Sensitive))
@@ -148,9 +153,9 @@ void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list) {
 
 namespace {
 
-bool CheckAndLoad(TextReader& reader, PackedStrList& list) {
-    return ReadEntries(reader, true,
-                       [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
+bool CheckAndLoad(TextReader& reader, PackedStrList& list, const std::atomic<bool>* stop = nullptr) {
+    return ReadEntries(
+        reader, true, [&list](const std::string& id, const std::string& text) { list.push_back(id, text); }, stop);
 }
 
 // Where a large file may be read in two parts at once: the start of a line near the middle that begins no part of
@@ -174,40 +179,58 @@ long long FindSecondPart(const TextReader& whole, long long partsFrom) {
     return -1;
 }
 
-// The check and the reader over what `reader` reads, in two parts at once where it is large; `reopen` gives a
-// fresh reader of the same data.
-template <typename Reopen>
-bool CheckAndLoadInParts(TextReader& reader, Reopen reopen, PackedStrList& list, long long partsFrom) {
-    const long long second = list.empty() ? FindSecondPart(reader, partsFrom) : -1;
-    if (second < 0 || std::thread::hardware_concurrency() < 2)
+// The check and the reader over what `reader` reads, in two parts at once where it is large.
+bool CheckAndLoadInParts(TextReader& reader, PackedStrList& list, long long partsFrom) {
+    if (!list.empty() || std::thread::hardware_concurrency() < 2)
         return CheckAndLoad(reader, list);
-    // The second part on a second thread into a list of its own, appended once both are read.
-    TextReader secondReader(reader, second, -1);
+    long long second = -1;
+    std::unique_ptr<TextReader> secondReader;
+    try {
+        second = FindSecondPart(reader, partsFrom);
+        if (second >= 0)
+            secondReader = std::make_unique<TextReader>(reader, second, -1);
+    } catch (const EInOutError&) {
+        second = -1; // reading in one part meets what there is to meet, in its own time
+    }
+    if (second < 0)
+        return CheckAndLoad(reader, list);
+    // The second part on a second thread into a list of its own, appended once both are read. Once the first part
+    // fails, the second stops: its reading no longer counts.
     PackedStrList secondList;
     constexpr long long kSmallestEntry = 24;
     secondList.reserve(static_cast<std::size_t>((reader.Size() - second) / kSmallestEntry));
     bool secondPassed = false;
     std::exception_ptr secondFailure; // counts only where reading one after the other gets there
+    std::atomic<bool> stop{false};
     reader.StopAt(second);
     bool passed = false;
     Beside(
         true,
         [&] {
             try {
-                secondPassed = CheckAndLoad(secondReader, secondList);
+                secondPassed = CheckAndLoad(*secondReader, secondList, &stop);
             } catch (...) {
                 secondFailure = std::current_exception();
             }
         },
-        [&] { passed = CheckAndLoad(reader, list); });
+        [&] {
+            try {
+                passed = CheckAndLoad(reader, list);
+            } catch (...) {
+                stop = true;
+                throw;
+            }
+            if (!passed || reader.MetEndOfFileMark())
+                stop = true;
+        });
     if (!passed)
         return false;
     if (reader.MetEndOfFileMark()) {
-        // A 0x1A in the first part may end the data before the second: read as one after all.
+        // A 0x1A in the first part may end the data before the second: read the same data again, in one part.
         list.clear();
         secondList.clear();
-        std::unique_ptr<TextReader> again = reopen();
-        return !again->IsSpecialFile() && CheckAndLoad(*again, list);
+        TextReader again(reader, 0, -1);
+        return CheckAndLoad(again, list);
     }
     if (secondFailure)
         std::rethrow_exception(secondFailure);
@@ -225,8 +248,7 @@ bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list, long 
     bool passed = !reader.IsSpecialFile();
     if (passed) {
         ReserveForFile(reader, list);
-        passed = CheckAndLoadInParts(
-            reader, [&fileName] { return std::make_unique<TextReader>(fileName); }, list, partsFrom);
+        passed = CheckAndLoadInParts(reader, list, partsFrom);
     }
     if (!passed)
         list.clear();
@@ -235,8 +257,7 @@ bool CheckAndLoadStrFile(const std::string& fileName, PackedStrList& list, long 
 
 bool CheckAndLoadStrText(std::string_view bytes, PackedStrList& list, long long partsFrom) {
     TextReader reader(bytes);
-    const bool passed = CheckAndLoadInParts(
-        reader, [bytes] { return std::make_unique<TextReader>(bytes); }, list, partsFrom);
+    const bool passed = CheckAndLoadInParts(reader, list, partsFrom);
     if (!passed)
         list.clear();
     return passed;
@@ -283,8 +304,10 @@ void PackedStrList::push_back(std::string_view id, std::string_view text) {
 }
 
 void PackedStrList::Append(PackedStrList&& other) {
-    entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+    // Room first: what follows cannot fail, so no entry ever points into a block this list does not hold.
+    entries_.reserve(entries_.size() + other.entries_.size());
     blocks_.reserve(blocks_.size() + other.blocks_.size());
+    entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
     for (std::unique_ptr<char[]>& block : other.blocks_)
         blocks_.push_back(std::move(block)); // the entries keep pointing into them; this list's free room stays
     other.blocks_.clear();

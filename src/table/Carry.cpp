@@ -44,6 +44,9 @@ public:
         const std::size_t keysBefore = keys_.size();
         if (keysBefore + other.keys_.size() > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("IDs too long to look up");
+        entry_.reserve(entry_.size() + other.entry_.size());
+        keyEnd_.reserve(keyEnd_.size() + other.keyEnd_.size());
+        keys_.reserve(keysBefore + other.keys_.size());
         for (std::uint32_t e : other.entry_)
             entry_.push_back(firstEntry + e);
         keys_ += other.keys_;
@@ -193,10 +196,13 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     if (progress)
         progress->SetMaximum(static_cast<std::int64_t>(rows.size()));
     const bool identicalOnly = todoTranslations == TodoTranslations::NotWanted;
+    // Positions are kept in 32 bits, below the marks kIdentical and kNone.
+    if (rows.size() >= kIdentical || oldTranslation.size() >= kIdentical)
+        throw std::length_error("too many rows or entries to carry a translation over");
     const bool large = rows.size() >= kParallelFrom && oldTranslation.size() >= kParallelFrom;
     CarriedTranslation carried;
-    carried.rows = &rows;
-    carried.translation = &oldTranslation;
+    carried.Table = &rows;
+    carried.OldTranslation = &oldTranslation;
     std::vector<CarriedEntry>& entries = carried.Entries;
 
     // One pass over the rows, each half of them on a thread: the entries to write, and the keys of the IDs to look
@@ -251,11 +257,11 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
 strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
     constexpr std::size_t kAhead = 16;
     if (i + kAhead < Entries.size() && Entries[i + kAhead].Translation != CarriedEntry::kNone)
-        PrefetchAddress(&(*translation)[Entries[i + kAhead].Translation]);
+        PrefetchAddress(&(*OldTranslation)[Entries[i + kAhead].Translation]);
     const CarriedEntry& e = Entries[i];
-    const Row& row = rows->at(e.Row);
+    const Row& row = Table->at(e.Row);
     return {row.Id, e.Translation == CarriedEntry::kNone ? std::string_view(row.Text)
-                                                         : std::string_view((*translation)[e.Translation].Text)};
+                                                         : std::string_view((*OldTranslation)[e.Translation].Text)};
 }
 
 std::string CarryText(const CarryCounts& counts) {

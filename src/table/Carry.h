@@ -47,8 +47,8 @@ struct CarriedTranslation {
     // Asked for in order, the entries ahead are fetched from memory while these are written.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
-    const ComparisonTable* rows = nullptr;       // the table carried from
-    const strio::StrList* translation = nullptr; // the old translation
+    const ComparisonTable* Table = nullptr;         // the table carried from
+    const strio::StrList* OldTranslation = nullptr; // the old translation
 };
 
 // One entry for every row, in display order, that the new original holds ("追加", "更新" or "同一"; a row
