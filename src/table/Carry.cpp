@@ -111,6 +111,17 @@ public:
                 keyEnd[k] = keys.size();
                 PrefetchAddress(&slots_[hash[k] & mask_]);
             }
+            // Then, where a slot's tag says the key may match, where the group's key lies, then the key itself.
+            std::uint32_t group[kBatch];
+            for (std::size_t k = 0; k < count; ++k) {
+                const Slot& slot = slots_[hash[k] & mask_];
+                group[k] = slot.group != 0 && slot.tag == static_cast<std::uint32_t>(hash[k] >> 32) ? slot.group : 0;
+                if (group[k] != 0)
+                    PrefetchAddress(&keyEnd_[group[k] - 1]);
+            }
+            for (std::size_t k = 0; k < count; ++k)
+                if (group[k] != 0)
+                    PrefetchAddress(keys_.data() + (group[k] == 1 ? 0 : keyEnd_[group[k] - 2]));
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
                 const std::string_view id = translation[at + k].Id;
