@@ -1,8 +1,8 @@
 // Carrying a translation over to a million rows, against the Save command on the same table, each timed as the
 // window runs it: the Save copies the rows' IDs and texts into a list and writes it with the STR writer; the carry
-// indexes a million-entry old translation, looks up the ID of every "同一" row in it and hands the same writer
-// each entry where it stands, in the table or the translation. Goal: the carry takes at most 1.5 times as long
-// as the Save.
+// keys the IDs of the "同一" rows, looks up every line of a million-entry old translation among them and hands the
+// same writer each entry where it stands, in the table or the translation. Goal: the carry takes at most 1.5 times
+// as long as the Save; BM_CarryAgainstSaveInTurn gives the ratio with the two run in turn.
 //
 // The table: a million IDs merged from two versions of a file, 60% identical, 25% changed, 10% new in the second
 // and 5% gone from it. The old translation holds a translated text for every one of the million IDs, a third of
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -70,28 +71,34 @@ Fixture& Data() {
 
 // What the Save command does after its prompt: the rows become a list of ID and current text, the writer
 // writes it.
-void BM_SaveMillionRows(benchmark::State& state) {
-    Fixture& f = Data();
-    for (auto _ : state) {
-        strio::StrList list;
-        list.reserve(f.rows.size());
-        for (const table::Row& row : f.rows.rows())
-            list.push_back({row.Id, row.Text});
-        strio::SaveStrFile(f.out, list);
-    }
-    state.counters["rows"] = static_cast<double>(f.rows.size());
+void SaveRows(const Fixture& f) {
+    strio::StrList list;
+    list.reserve(f.rows.size());
+    for (const table::Row& row : f.rows.rows())
+        list.push_back({row.Id, row.Text});
+    strio::SaveStrFile(f.out, list);
 }
 
 // What the carry command does once the old translation is read, as the window runs it: no to-do list.
+table::CarryCounts CarryRows(const Fixture& f, const strio::StrList& translation) {
+    const table::CarriedTranslation carried =
+        table::CarryTranslation(f.rows, translation, nullptr, table::TodoTranslations::NotWanted);
+    strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
+    return carried.Counts;
+}
+
+void BM_SaveMillionRows(benchmark::State& state) {
+    Fixture& f = Data();
+    for (auto _ : state)
+        SaveRows(f);
+    state.counters["rows"] = static_cast<double>(f.rows.size());
+}
+
 void BM_CarryMillionRows(benchmark::State& state) {
     Fixture& f = Data();
     table::CarryCounts counts;
-    for (auto _ : state) {
-        const table::CarriedTranslation carried =
-            table::CarryTranslation(f.rows, f.translation, nullptr, table::TodoTranslations::NotWanted);
-        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
-        counts = carried.Counts;
-    }
+    for (auto _ : state)
+        counts = CarryRows(f, f.translation);
     state.counters["rows"] = static_cast<double>(f.rows.size());
     state.counters["old"] = static_cast<double>(f.translation.size());
     state.counters["written"] = static_cast<double>(counts.Written);
@@ -104,10 +111,32 @@ void BM_CarryMillionRowsReadingTheTranslation(benchmark::State& state) {
     for (auto _ : state) {
         strio::StrList translation;
         strio::LoadCheckedStrFile(f.translationFile, translation);
-        const table::CarriedTranslation carried =
-            table::CarryTranslation(f.rows, translation, nullptr, table::TodoTranslations::NotWanted);
-        strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
+        CarryRows(f, translation);
     }
+}
+
+template <typename Job> double Milliseconds(Job job) {
+    const auto start = std::chrono::steady_clock::now();
+    job();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A Save and a carry in turn, nine times, so that both meet the machine, its disk above all, in the same state:
+// the fastest of each and the carry's time over the Save's.
+void BM_CarryAgainstSaveInTurn(benchmark::State& state) {
+    Fixture& f = Data();
+    double save = 0, carry = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 9; ++i) {
+            const double s = Milliseconds([&f] { SaveRows(f); });
+            const double c = Milliseconds([&f] { CarryRows(f, f.translation); });
+            save = i == 0 ? s : std::min(save, s);
+            carry = i == 0 ? c : std::min(carry, c);
+        }
+    }
+    state.counters["save_ms"] = save;
+    state.counters["carry_ms"] = carry;
+    state.counters["carry_per_save"] = carry / save;
 }
 
 double Fastest(const std::vector<double>& v) {
@@ -129,5 +158,6 @@ void SevenTimes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SaveMillionRows)->Apply(SevenTimes);
 BENCHMARK(BM_CarryMillionRows)->Apply(SevenTimes);
 BENCHMARK(BM_CarryMillionRowsReadingTheTranslation)->Apply(SevenTimes);
+BENCHMARK(BM_CarryAgainstSaveInTurn)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();
