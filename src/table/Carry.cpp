@@ -126,9 +126,9 @@ public:
                 const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
                 const std::string_view id = translation[at + k].Id;
                 const std::string_view key = std::string_view(keys).substr(begin, keyEnd[k] - begin);
-                const Slot* slot = ascii[k]
-                                       ? Find(hash[k], [id](std::string_view other) { return IsLowered(id, other); })
-                                       : Find(hash[k], [key](std::string_view other) { return key == other; });
+                const Slot* slot =
+                    ascii[k] ? Find(hash[k], [id](std::string_view other) { return IsFoldKeyOfAscii(id, other); })
+                             : Find(hash[k], [key](std::string_view other) { return key == other; });
                 if (slot && found[slot->group - 1] == kNone)
                     found[slot->group - 1] = static_cast<std::uint32_t>(at + k);
             }
@@ -156,18 +156,6 @@ private:
             if (slots_[s].tag == tag && matches(Key(slots_[s].group - 1)))
                 return &slots_[s];
         return nullptr;
-    }
-
-    // Whether `key` is the ASCII name `name` with its letters lowered.
-    static bool IsLowered(std::string_view name, std::string_view key) noexcept {
-        if (name.size() != key.size())
-            return false;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
-            if (c != key[i])
-                return false;
-        }
-        return true;
     }
 
     std::vector<std::uint32_t> entry_; // the entry of each key, by position in the entries

@@ -21,17 +21,6 @@ namespace table {
 
 namespace {
 
-bool IsAscii(std::string_view bytes) noexcept {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-char LowerAscii(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 void AppendLowered(std::string_view bytes, std::string& out) {
     std::size_t at = out.size();
     out.resize(at + bytes.size());

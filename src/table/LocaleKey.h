@@ -22,6 +22,27 @@ namespace table {
 void AppendFoldKey(std::string_view bytes, std::string& out);
 std::string FoldKey(std::string_view bytes);
 
+inline bool IsAscii(std::string_view text) noexcept {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+inline char LowerAscii(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Whether `key` is the fold key of the ASCII text `text`: its bytes with the letters lowered.
+inline bool IsFoldKeyOfAscii(std::string_view text, std::string_view key) noexcept {
+    if (text.size() != key.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (LowerAscii(text[i]) != key[i])
+            return false;
+    return true;
+}
+
 // The case-folded UTF-16 form of a text; bytes that are no character become U+FFFD.
 void FoldUtf16(std::string_view bytes, std::u16string& out);
 

@@ -12,21 +12,6 @@
 
 namespace table {
 
-namespace {
-
-bool IsAscii(std::string_view text) noexcept {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-char LowerAscii(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-} // namespace
-
 NameIndex::NameIndex(const strio::StrList& lines)
     : NameIndex(
           &lines, lines.size(),
@@ -152,12 +137,7 @@ bool NameIndex::HasKey(std::uint32_t line, std::string_view key) const noexcept 
     }
     const std::string_view name = nameOf_(lines_, line);
     // No key kept: the name is ASCII (or empty), and its key is the name with the letters lowered.
-    if (name.size() != key.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (LowerAscii(name[i]) != key[i])
-            return false;
-    return true;
+    return IsFoldKeyOfAscii(name, key);
 }
 
 const NameIndex::Slot* NameIndex::Find(std::string_view key, std::size_t hash) const noexcept {
