@@ -18,6 +18,7 @@ static_assert(TodoRow::kNone == NameIndex::kNone);
 namespace {
 
 constexpr std::size_t kParallelFrom = 20'000; // rows and entries from which two threads share the work
+constexpr std::size_t kAhead = 16;            // places by which memory is fetched ahead of its use
 
 // Marks, while the rows are looked up, an entry whose row is "同一": carried if its ID has a translation.
 constexpr std::uint32_t kIdentical = CarriedEntry::kNone - 1;
@@ -59,29 +60,26 @@ public:
     std::size_t size() const noexcept { return entry_.size(); }
     std::uint32_t Entry(std::size_t i) const noexcept { return entry_[i]; }
 
-    // Groups the keys added: at most half of the slots are taken.
+    // Groups the keys added: at most half of the slots are taken. The slot of the key a few places on is fetched
+    // from memory while a key goes in.
     void Group() {
         slots_.assign(std::bit_ceil(std::max<std::size_t>(16, size() * 2)), Slot{});
         mask_ = slots_.size() - 1;
         group_.resize(size());
-        constexpr std::size_t kBatch = NameIndex::kBatch;
-        for (std::size_t first = 0; first < size(); first += kBatch) {
-            const std::size_t count = std::min(kBatch, size() - first);
-            for (std::size_t k = 0; k < count; ++k)
-                PrefetchAddress(&slots_[hash_[first + k] & mask_]);
-            for (std::size_t k = first; k < first + count; ++k) {
-                const std::string_view key = Key(k);
-                const Slot* slot = Find(hash_[k], [key](std::string_view other) { return key == other; });
-                if (slot) {
-                    group_[k] = slot->group - 1;
-                    continue;
-                }
-                std::size_t s = hash_[k] & mask_;
-                while (slots_[s].group != 0)
-                    s = (s + 1) & mask_;
-                slots_[s] = Slot{static_cast<std::uint32_t>(hash_[k] >> 32), static_cast<std::uint32_t>(k + 1)};
-                group_[k] = static_cast<std::uint32_t>(k);
+        for (std::size_t k = 0; k < size(); ++k) {
+            if (k + kAhead < size())
+                PrefetchAddress(&slots_[hash_[k + kAhead] & mask_]);
+            const std::string_view key = Key(k);
+            const Slot* slot = Find(hash_[k], [key](std::string_view other) { return key == other; });
+            if (slot) {
+                group_[k] = slot->group - 1;
+                continue;
             }
+            std::size_t s = hash_[k] & mask_;
+            while (slots_[s].group != 0)
+                s = (s + 1) & mask_;
+            slots_[s] = Slot{static_cast<std::uint32_t>(hash_[k] >> 32), static_cast<std::uint32_t>(k + 1)};
+            group_[k] = static_cast<std::uint32_t>(k);
         }
         std::vector<std::size_t>().swap(hash_);
     }
@@ -254,7 +252,6 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
 }
 
 strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
-    constexpr std::size_t kAhead = 16;
     if (i + kAhead < Entries.size() && Entries[i + kAhead].Translation != CarriedEntry::kNone)
         PrefetchAddress(&(*OldTranslation)[Entries[i + kAhead].Translation]);
     const CarriedEntry& e = Entries[i];
