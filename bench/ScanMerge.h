@@ -10,8 +10,9 @@
 #include <vector>
 
 // The merge as a plain scan, with no index: the entries are sorted by their whole line "ID=text", and each row
-// scans the remaining entries from the first for its ID and removes the entry it takes. It costs rows x lines comparisons;
-// MergeStrings must give the same table and counts, so this stays as the yardstick for tests and benchmarks.
+// scans the remaining entries from the first for its ID and removes the entry it takes. It costs rows x lines
+// comparisons; MergeStrings must give the same table and counts, so this stays as the yardstick for tests and
+// benchmarks.
 namespace scan {
 
 // The locale comparison's equality with case ignored, pair by pair as a scan asks it.
@@ -38,19 +39,19 @@ inline table::MergeCounts ScanMerge(table::ComparisonTable& rows, const strio::S
         auto found = std::find_if(lines.begin(), lines.end(),
                                   [&](const strio::StrEntry& line) { return SameName(line.Id, row.Id); });
         if (found == lines.end()) {
-            row.Prev.clear();
+            row.Prev = {};
             row.State = table::RowState::None;
             continue;
         }
-        std::string value = found->Text;
+        const std::string& value = found->Text;
         if (row.Text == value) {
             row.State = table::RowState::Identical;
-            row.Prev.clear();
+            row.Prev = {};
             ++counts.Identical;
         } else {
             row.State = table::RowState::Updated;
-            row.Prev = std::move(row.Text);
-            row.Text = std::move(value);
+            row.Prev = row.Text;
+            row.Text = rows.Keep(value);
             ++counts.Updated;
         }
         lines.erase(found);

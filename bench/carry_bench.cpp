@@ -75,7 +75,7 @@ void SaveRows(const Fixture& f) {
     strio::StrList list;
     list.reserve(f.rows.size());
     for (const table::Row& row : f.rows.rows())
-        list.push_back({row.Id, row.Text});
+        list.push_back({std::string(row.Id), std::string(row.Text)});
     strio::SaveStrFile(f.out, list);
 }
 

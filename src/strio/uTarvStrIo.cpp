@@ -103,8 +103,6 @@ bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool
     return true;
 }
 
-constexpr std::size_t kBlock = 1 << 20;
-
 } // namespace
 
 void LoadStrText(TextReader& reader, StrList& list) {
@@ -285,42 +283,29 @@ void PackedStrList::reserve(std::size_t count) noexcept {
 }
 
 void PackedStrList::push_back(std::string_view id, std::string_view text) {
-    const std::size_t bytes = id.size() + text.size();
-    if (bytes > left_) {
-        left_ = std::max(kBlock, bytes);
-        blocks_.emplace_back(new char[left_]);
-        free_ = blocks_.back().get();
-    }
-    if (bytes == 0) {
-        // Before the first block there is no place to point to: an empty entry points to an empty text.
-        entries_.push_back(Entry{"", 0, 0});
-        return;
-    }
-    entries_.push_back(Entry{free_, id.size(), text.size()});
-    std::memcpy(free_, id.data(), id.size());
-    std::memcpy(free_ + id.size(), text.data(), text.size());
-    free_ += bytes;
-    left_ -= bytes;
+    char* at = bytes_.Allocate(id.size() + text.size());
+    entries_.push_back(Entry{at, id.size(), text.size()});
+    if (!id.empty())
+        std::memcpy(at, id.data(), id.size());
+    if (!text.empty())
+        std::memcpy(at + id.size(), text.data(), text.size());
 }
 
 void PackedStrList::Append(PackedStrList&& other) {
     // Room first: what follows cannot fail, so no entry ever points into a block this list does not hold.
     entries_.reserve(entries_.size() + other.entries_.size());
-    blocks_.reserve(blocks_.size() + other.blocks_.size());
+    bytes_.Adopt(std::move(other.bytes_));
     entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
-    for (std::unique_ptr<char[]>& block : other.blocks_)
-        blocks_.push_back(std::move(block)); // the entries keep pointing into them; this list's free room stays
-    other.blocks_.clear();
     other.entries_.clear();
-    other.free_ = nullptr;
-    other.left_ = 0;
 }
 
 void PackedStrList::clear() noexcept {
     std::vector<Entry>().swap(entries_);
-    blocks_.clear();
-    free_ = nullptr;
-    left_ = 0;
+    bytes_.Clear();
+}
+
+ByteBlocks PackedStrList::ReleaseBytes() noexcept {
+    return std::move(bytes_);
 }
 
 void AppendStrHeader(std::string& out, long long count) {

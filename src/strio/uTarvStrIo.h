@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ByteBlocks.h"
+
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -52,6 +54,9 @@ public:
     void Append(PackedStrList&& other);
     // Frees every block.
     void clear() noexcept;
+    // Hands over the blocks that hold the entries' IDs and texts. The entries stay and name the same bytes: they
+    // may be read for as long as the new holder keeps the blocks. Entries appended later go into new blocks.
+    ByteBlocks ReleaseBytes() noexcept;
 
 private:
     struct Entry {
@@ -59,9 +64,7 @@ private:
         std::size_t idSize;
         std::size_t textSize;
     };
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr;
-    std::size_t left_ = 0;
+    ByteBlocks bytes_;
     std::vector<Entry> entries_;
 };
 

@@ -1,6 +1,7 @@
 #include "ComparisonTable.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace table {
@@ -25,18 +26,81 @@ std::string Caption(std::uint32_t number) {
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
+ComparisonTable::ComparisonTable(const ComparisonTable& other) : rows_(other.rows_) {
+    CopyBytes();
+}
+
+ComparisonTable& ComparisonTable::operator=(const ComparisonTable& other) {
+    if (this != &other)
+        *this = ComparisonTable(other);
+    return *this;
+}
+
+void ComparisonTable::Clear() noexcept {
+    rows_.clear();
+    bytes_.Clear();
+}
+
 void ComparisonTable::Reserve(std::size_t count) {
     rows_.reserve(count);
 }
 
-Row& ComparisonTable::Append(RowState state, std::string id, std::string text, std::string prev) {
+Row& ComparisonTable::Append(RowState state, std::string_view id, std::string_view text, std::string_view prev) {
+    Row row;
+    row.Number = static_cast<std::uint32_t>(rows_.size() + 1);
+    row.State = state;
+    row.Id = bytes_.Keep(id);
+    row.Text = bytes_.Keep(text);
+    row.Prev = bytes_.Keep(prev);
+    return rows_.emplace_back(row);
+}
+
+void ComparisonTable::Hold(strio::ByteBlocks&& bytes) {
+    bytes_.Adopt(std::move(bytes));
+}
+
+std::string_view ComparisonTable::Keep(std::string_view bytes) {
+    return bytes_.Keep(bytes);
+}
+
+Row& ComparisonTable::AppendHeld(RowState state, std::string_view id, std::string_view text) {
     Row& row = rows_.emplace_back();
     row.Number = static_cast<std::uint32_t>(rows_.size());
     row.State = state;
-    row.Id = std::move(id);
-    row.Text = std::move(text);
-    row.Prev = std::move(prev);
+    row.Id = id;
+    row.Text = text;
     return row;
+}
+
+void ComparisonTable::ShedUnused() {
+    constexpr std::size_t kSlack = 8 * strio::ByteBlocks::kBlock; // never worth a copy below this
+    std::size_t used = 0;
+    for (const Row& row : rows_)
+        used += row.Id.size() + row.Text.size() + row.Prev.size();
+    if (bytes_.Size() > 2 * used + kSlack)
+        CopyBytes();
+}
+
+void ComparisonTable::CopyBytes() {
+    std::size_t used = 0;
+    for (const Row& row : rows_)
+        used += row.Id.size() + row.Text.size() + row.Prev.size();
+    // All the room first: once it is there nothing can fail, so no row is left pointing into freed bytes.
+    strio::ByteBlocks copy;
+    copy.ExpectNext(used);
+    char* at = copy.Allocate(used);
+    const auto move = [&at](std::string_view& bytes) {
+        if (!bytes.empty())
+            std::memcpy(at, bytes.data(), bytes.size());
+        bytes = std::string_view(at, bytes.size());
+        at += bytes.size();
+    };
+    for (Row& row : rows_) {
+        move(row.Id);
+        move(row.Text);
+        move(row.Prev);
+    }
+    bytes_ = std::move(copy);
 }
 
 void ComparisonTable::Reorder(const std::vector<std::uint32_t>& order) {

@@ -32,7 +32,7 @@ private:
 // Gives a row the state of what its line says, or none.
 void MarkRow(Row& row, strio::PackedStrList& lines, std::uint32_t line, MergeCounts& counts, const Stepper& stepper) {
     if (line == NameIndex::kNone) {
-        row.Prev.clear();
+        row.Prev = {};
         row.State = RowState::None;
         stepper.Step(1);
         return;
@@ -40,12 +40,12 @@ void MarkRow(Row& row, strio::PackedStrList& lines, std::uint32_t line, MergeCou
     const strio::StrEntryView e = lines[line];
     if (row.Text == e.Text) {
         row.State = RowState::Identical;
-        row.Prev.clear();
+        row.Prev = {};
         ++counts.Identical;
     } else {
         row.State = RowState::Updated;
-        row.Prev = std::move(row.Text);
-        row.Text.assign(e.Text);
+        row.Prev = row.Text;
+        row.Text = e.Text;
         ++counts.Updated;
     }
     stepper.Step(2);
@@ -93,28 +93,16 @@ void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& so
     }
 }
 
-// Appends the lines at `rest`, in that order, as new rows. When only a few lines are new, they are packed on
-// their own first, so that the loaded list is gone before the table grows.
-void AppendNewRows(ComparisonTable& rows, strio::PackedStrList& lines, std::vector<std::uint32_t>& rest,
+// Appends the lines at `rest`, in that order, as new rows.
+void AppendNewRows(ComparisonTable& rows, const strio::PackedStrList& lines, const std::vector<std::uint32_t>& rest,
                    MergeCounts& counts, const Stepper& stepper) {
-    strio::PackedStrList added;
-    if (rest.size() < lines.size() / 2) {
-        added.reserve(rest.size());
-        for (std::uint32_t i : rest)
-            added.push_back(lines[i].Id, lines[i].Text);
-        lines.clear();
-        for (std::size_t k = 0; k < rest.size(); ++k)
-            rest[k] = static_cast<std::uint32_t>(k);
-    } else {
-        added = std::move(lines);
-    }
     // Room for the next merge's new rows too: growing a large table moves every row.
     const std::size_t needed = rows.size() + rest.size();
     if (needed > rows.capacity())
         rows.Reserve(needed + needed / 8);
     for (std::uint32_t i : rest) {
-        const strio::StrEntryView e = added[i];
-        rows.Append(RowState::Added, std::string(e.Id), std::string(e.Text));
+        const strio::StrEntryView e = lines[i];
+        rows.AppendHeld(RowState::Added, e.Id, e.Text);
         ++counts.Added;
         stepper.Step(1);
     }
@@ -132,6 +120,9 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, Merge
     counts.Loaded = static_cast<std::int64_t>(list.size());
     stepper.SetMaximum(list.size() + rows.size());
 
+    // The rows take their IDs and texts from the list where they stand: from here on the table holds its bytes,
+    // and the list's entries are read until the merge ends.
+    rows.Hold(list.ReleaseBytes());
     LineSorter sorter;
     std::vector<bool> taken(list.size());
     MarkRows(rows, list, sorter, taken, counts, stepper);
@@ -143,6 +134,8 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, Merge
     std::vector<bool>().swap(taken);
     sorter.Sort(list, rest);
     AppendNewRows(rows, list, rest, counts, stepper);
+    list.clear();
+    rows.ShedUnused();
     SortRows(rows, 0);
     return counts;
 }

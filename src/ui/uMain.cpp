@@ -277,7 +277,7 @@ void TfmMain::BtnSaveClick() {
         strio::StrList list;
         list.reserve(rows_.size());
         for (const table::Row& row : rows_.rows()) {
-            list.push_back({row.Id, row.Text});
+            list.push_back({std::string(row.Id), std::string(row.Text)});
             progress.Step(1);
         }
         strio::SaveStrFile(PathBytes(saveFileName_), list);

@@ -160,7 +160,7 @@ TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) 
     EXPECT_EQ(carried.Counts.Carried, 25000);
     EXPECT_TRUE(carried.Todo.empty());
     for (std::size_t i = 0; i < carried.Entries.size(); ++i)
-        ASSERT_EQ(carried.Entry(i).Text, "T" + rows.at(i).Text) << i;
+        ASSERT_EQ(carried.Entry(i).Text, "T" + std::string(rows.at(i).Text)) << i;
 }
 
 } // namespace

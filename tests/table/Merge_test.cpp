@@ -155,7 +155,7 @@ TEST(Merge, ids_with_bytes_that_are_no_character_match_only_themselves) {
     ASSERT_EQ(t.size(), 3u);
     std::map<std::string, RowState> state;
     for (const Row& r : t.rows())
-        state[r.Id] = r.State;
+        state[std::string(r.Id)] = r.State;
     EXPECT_EQ(state["\x81"], RowState::None);
     EXPECT_EQ(state["\x82"], RowState::Identical);
     EXPECT_EQ(state["\x81 X"], RowState::Identical);
@@ -249,3 +249,36 @@ TEST(Merge, equals_the_plain_scan_on_random_files) {
 }
 
 } // namespace
+
+// The rows point into the bytes of the files merged, which the table holds; after many merges that replace every
+// text, the bytes no row points to any more are let go, and every row still reads what it was given.
+TEST(Merge, rows_keep_their_texts_through_many_merges_and_unused_bytes_are_let_go) {
+    ComparisonTable t;
+    constexpr int kIds = 2000;
+    const auto text = [](int merge, int id) {
+        return std::string(1500, static_cast<char>('a' + merge % 26)) + std::to_string(merge * kIds + id);
+    };
+    for (int merge = 0; merge < 16; ++merge) {
+        strio::StrList list;
+        for (int id = kIds - 1; id >= 0; --id)
+            list.push_back({"ID" + std::to_string(id), text(merge, id)});
+        MergeStrings(t, list);
+        ASSERT_EQ(t.size(), static_cast<std::size_t>(kIds));
+        std::size_t used = 0;
+        for (const Row& row : t.rows()) {
+            const int id = std::stoi(std::string(row.Id.substr(2)));
+            ASSERT_EQ(row.Text, text(merge, id)) << merge;
+            ASSERT_EQ(row.Prev, merge == 0 ? std::string() : text(merge - 1, id)) << merge;
+            used += row.Id.size() + row.Text.size() + row.Prev.size();
+        }
+        EXPECT_LE(t.HeldBytes(), 2 * used + 8 * strio::ByteBlocks::kBlock) << merge;
+    }
+    // A copy holds bytes of its own.
+    const ComparisonTable copy = t;
+    t.Clear();
+    for (const Row& row : copy.rows()) {
+        const int id = std::stoi(std::string(row.Id.substr(2)));
+        ASSERT_EQ(row.Text, text(15, id));
+        ASSERT_EQ(row.Prev, text(14, id));
+    }
+}

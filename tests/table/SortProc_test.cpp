@@ -78,7 +78,7 @@ TEST(SortProc, numbers_compare_as_numbers) {
 std::string Ids(const ComparisonTable& t) {
     std::string s;
     for (const Row& r : t.rows())
-        s += r.Id + " ";
+        s.append(r.Id).append(" ");
     return s;
 }
 

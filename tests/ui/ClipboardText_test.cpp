@@ -42,7 +42,7 @@ private slots:
                 if (layout == ui::CopyLayout::Str)
                     strio::AppendStrEntry(expected, row.Id, row.Text);
                 else
-                    expected += (layout == ui::CopyLayout::Ids ? row.Id : row.Text) + "\r\n";
+                    expected += std::string(layout == ui::CopyLayout::Ids ? row.Id : row.Text) + "\r\n";
             }
             std::string joined;
             int pieces = 0;

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(model.ChangeMarks(cell), Runs({{1, 1}}));
         {
             ui::TableModel::Reset reset(model);
-            rows.mutableAt(0).Text = Ansi("かあ");
+            rows.mutableAt(0).Text = rows.Keep(Ansi("かあ"));
         }
         QCOMPARE(model.ChangeMarks(model.index(0, ui::TableModel::kCurrentText)), Runs({{0, 1}}));
     }

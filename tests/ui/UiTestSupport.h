@@ -91,7 +91,7 @@ public:
 inline std::string Ansi(const char* utf8) {
     return strio::ansi::FromUtf8(utf8);
 }
-inline QString Shown(const std::string& ansi) {
+inline QString Shown(std::string_view ansi) {
     return QString::fromStdString(strio::ansi::ToUtf8(ansi));
 }
 
