@@ -3,8 +3,8 @@
 #include "EInOutError.h"
 #include "NativeFile.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +36,13 @@ std::string FolderOf(const std::string& path) {
 
 #ifdef _WIN32
 
-std::string ResolveLinks(std::string path) { return path; }
+std::string ResolveLinks(std::string path) {
+    return path;
+}
 
-int OpenInPlace(const std::string& path) { return native::OpenInPlace(path); }
+int OpenInPlace(const std::string& path) {
+    return native::OpenInPlace(path);
+}
 
 // A name of its own in the pattern's folder: the Xs are replaced by the process number and a count.
 int MakeTemporary(std::string& pattern) {
@@ -59,7 +63,9 @@ int MakeTemporary(std::string& pattern) {
 
 void KeepModeAndOwner(int, const struct stat*) {}
 
-int FlushToDisk(int fd) { return ::_commit(fd); }
+int FlushToDisk(int fd) {
+    return ::_commit(fd);
+}
 
 // A target that cannot be replaced (read-only, held open by another program) keeps its content.
 void ReplaceTarget(const std::string& temp, const std::string& target) {
@@ -93,7 +99,9 @@ int OpenInPlace(const std::string& path) {
     return fd;
 }
 
-int MakeTemporary(std::string& pattern) { return ::mkstemp(pattern.data()); }
+int MakeTemporary(std::string& pattern) {
+    return ::mkstemp(pattern.data());
+}
 
 // The former file's permission bits, and its owner where we may change it (as root); a new file gets the
 // bits the umask leaves.
@@ -108,7 +116,9 @@ void KeepModeAndOwner(int fd, const struct stat* former) {
     ::fchmod(fd, 0666 & ~mask);
 }
 
-int FlushToDisk(int fd) { return ::fsync(fd); }
+int FlushToDisk(int fd) {
+    return ::fsync(fd);
+}
 
 void ReplaceTarget(const std::string& temp, const std::string& target) {
     if (::rename(temp.c_str(), target.c_str()) != 0)

@@ -12,16 +12,16 @@ namespace strio {
 // results never depend on it.
 struct Finding {
     enum class Kind {
-        EntryDropped,     // no ID or Value line where the entry needs one
-        KeywordCase,      // StringInfo, ID or Value in another letter case
-        TabAfterKeyword,  // a TAB instead of the space after ID or Value
-        DuplicateId,      // the same ID, as the merge matches IDs, more than once
-        InvalidBytes,     // bytes that are no character of the code page
-        UnpairedQuotes,   // a quoted ID or text whose quotation marks do not pair up
-        TextAfterQuote,   // text after the closing quotation mark, which the reader drops
-        CutByEofMark,     // a line cut by 0x1A
-        AfterEofMark,     // bytes after a 0x1A that ends the reading
-        CountMismatch,    // the NumStrings count differs from the entries read
+        EntryDropped,    // no ID or Value line where the entry needs one
+        KeywordCase,     // StringInfo, ID or Value in another letter case
+        TabAfterKeyword, // a TAB instead of the space after ID or Value
+        DuplicateId,     // the same ID, as the merge matches IDs, more than once
+        InvalidBytes,    // bytes that are no character of the code page
+        UnpairedQuotes,  // a quoted ID or text whose quotation marks do not pair up
+        TextAfterQuote,  // text after the closing quotation mark, which the reader drops
+        CutByEofMark,    // a line cut by 0x1A
+        AfterEofMark,    // bytes after a 0x1A that ends the reading
+        CountMismatch,   // the NumStrings count differs from the entries read
     };
     long long Line = 0; // 1-based
     Kind What = Kind::EntryDropped;

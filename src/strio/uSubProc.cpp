@@ -9,9 +9,13 @@ namespace strio {
 
 namespace {
 
-bool IsTrimmed(unsigned char c) noexcept { return c <= 0x20; }
+bool IsTrimmed(unsigned char c) noexcept {
+    return c <= 0x20;
+}
 
-unsigned char FoldAscii(unsigned char c) noexcept { return (c >= 'a' && c <= 'z') ? c - 0x20 : c; }
+unsigned char FoldAscii(unsigned char c) noexcept {
+    return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
+}
 
 bool SameBytes(std::string_view a, std::string_view b, Case c) noexcept {
     if (c == Case::Sensitive)

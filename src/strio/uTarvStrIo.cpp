@@ -2,6 +2,7 @@
 
 #include "Beside.h"
 #include "EInOutError.h"
+#include "FreshPages.h"
 #include "NativeFile.h"
 #include "ReplacingFile.h"
 #include "TextReader.h"
@@ -283,6 +284,8 @@ void PackedStrList::reserve(std::size_t count) noexcept {
 }
 
 void PackedStrList::push_back(std::string_view id, std::string_view text) {
+    if (entries_.size() >= ready_ || entries_.data() != readyIn_)
+        ReadyNextEntries();
     char* at = bytes_.Allocate(id.size() + text.size());
     entries_.push_back(Entry{at, id.size(), text.size()});
     if (!id.empty())
@@ -293,7 +296,9 @@ void PackedStrList::push_back(std::string_view id, std::string_view text) {
 
 void PackedStrList::Append(PackedStrList&& other) {
     // Room first: what follows cannot fail, so no entry ever points into a block this list does not hold.
-    entries_.reserve(entries_.size() + other.entries_.size());
+    if (entries_.size() + other.entries_.size() > entries_.capacity())
+        entries_.reserve(entries_.size() + other.entries_.size());
+    MapFreshPages(entries_.data() + entries_.size(), other.entries_.size() * sizeof(Entry));
     bytes_.Adopt(std::move(other.bytes_));
     entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
     other.entries_.clear();
@@ -302,6 +307,16 @@ void PackedStrList::Append(PackedStrList&& other) {
 void PackedStrList::clear() noexcept {
     std::vector<Entry>().swap(entries_);
     bytes_.Clear();
+}
+
+void PackedStrList::ReadyNextEntries() noexcept {
+    constexpr std::size_t kAhead = 1 << 16; // entries whose pages are asked for at once
+    const std::size_t from = entries_.data() == readyIn_ ? std::max(ready_, entries_.size()) : entries_.size();
+    const std::size_t to = std::min(entries_.capacity(), from + kAhead);
+    if (to > from)
+        MapFreshPages(entries_.data() + from, (to - from) * sizeof(Entry));
+    ready_ = std::max(to, entries_.size() + 1);
+    readyIn_ = entries_.data();
 }
 
 ByteBlocks PackedStrList::ReleaseBytes() noexcept {

@@ -64,8 +64,13 @@ private:
         std::size_t idSize;
         std::size_t textSize;
     };
+    // Asks for the pages of the next entries ahead of their filling, a stretch at a time.
+    void ReadyNextEntries() noexcept;
+
     ByteBlocks bytes_;
     std::vector<Entry> entries_;
+    std::size_t ready_ = 0;          // entries_ has its pages up to here
+    const Entry* readyIn_ = nullptr; // in the memory that starts here
 };
 
 class TextReader;

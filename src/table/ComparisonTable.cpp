@@ -1,5 +1,7 @@
 #include "ComparisonTable.h"
 
+#include "FreshPages.h"
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -42,7 +44,10 @@ void ComparisonTable::Clear() noexcept {
 }
 
 void ComparisonTable::Reserve(std::size_t count) {
+    if (count <= rows_.capacity())
+        return;
     rows_.reserve(count);
+    strio::MapFreshPages(rows_.data() + rows_.size(), (count - rows_.size()) * sizeof(Row));
 }
 
 Row& ComparisonTable::Append(RowState state, std::string_view id, std::string_view text, std::string_view prev) {

@@ -1,6 +1,7 @@
 #include "LineSorter.h"
 
 #include "Beside.h"
+#include "FreshPages.h"
 #include "LocaleKey.h"
 
 #include <algorithm>
@@ -201,7 +202,7 @@ void LineSorter::Sort(const strio::PackedStrList& lines, std::vector<std::uint32
         return;
     if (!leading_)
         leading_ = &LeadingOrder::Of(Main().collator);
-    records_.resize(indices.size());
+    strio::AssignFresh(records_, indices.size(), Record{});
     for (std::size_t k = 0; k < indices.size(); ++k)
         records_[k].index = indices[k];
     // File order first, so that the lines are read front to back; the merge hands them over in that order.

@@ -1,5 +1,6 @@
 #include "NameIndex.h"
 
+#include "FreshPages.h"
 #include "LineSorter.h"
 #include "LocaleKey.h"
 #include "Prefetch.h"
@@ -34,10 +35,10 @@ NameIndex::NameIndex(const void* lines, std::size_t count, NameOf nameOf, EntryO
     : lines_(lines), nameOf_(nameOf), entryOf_(entryOf) {
     if (count >= kSpent)
         throw std::length_error("too many lines for the name index");
-    keyEnd_.assign(count, 0);
-    next_.assign(count, kNone);
+    strio::AssignFresh(keyEnd_, count, std::uint32_t{0});
+    strio::AssignFresh(next_, count, kNone);
     // At most half full, so that a look-up seldom probes more than a slot or two.
-    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, count + count / 2)), Slot{});
+    strio::AssignFresh(slots_, std::bit_ceil(std::max<std::size_t>(16, count + count / 2)), Slot{});
     mask_ = slots_.size() - 1;
     // Lines go in batches: the slots of a whole batch are fetched from memory before the first is filled.
     std::string batchKeys;

@@ -1,6 +1,7 @@
 #include "SortProc.h"
 
 #include "AnsiCodePage.h"
+#include "FreshPages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,7 +63,7 @@ std::string_view Field(const Row& row, std::int64_t magnitude) noexcept {
 // Where the numbers are 1..N, number order needs no comparisons: each row goes to the place its number names.
 bool OrderByNumber(const ComparisonTable& rows, bool descending, std::vector<std::uint32_t>& order) {
     const std::size_t n = rows.size();
-    order.assign(n, 0);
+    strio::AssignFresh(order, n, std::uint32_t{0});
     std::vector<bool> seen(n);
     for (std::size_t pos = 0; pos < n; ++pos) {
         std::uint32_t number = rows.at(pos).Number;
@@ -115,8 +116,7 @@ void SortRows(ComparisonTable& rows, std::int32_t key) {
     // The fields' first bytes decide most comparisons without touching the rows again; equal fields keep
     // their order, in either direction.
     std::vector<SortItem> items;
-    items.reserve(n);
-    items.resize(n);
+    strio::AssignFresh(items, n, SortItem{});
     for (std::size_t pos = 0; pos < n; ++pos) {
         items[pos].pos = static_cast<std::uint32_t>(pos);
         if (m <= 1)
@@ -135,7 +135,7 @@ void SortRows(ComparisonTable& rows, std::int32_t key) {
                 return r < 0;
         return x.pos < y.pos;
     });
-    order.resize(n);
+    strio::AssignFresh(order, n, std::uint32_t{0});
     for (std::size_t i = 0; i < n; ++i)
         order[i] = items[i].pos;
     rows.Reorder(order);
