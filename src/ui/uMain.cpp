@@ -146,28 +146,28 @@ void TfmMain::WMDropFiles(const QStringList& files) {
         return;
     lastFile_ = files.first();
     const std::string path = PathBytes(files.first());
-    // A pass of its own over the same file, on a second thread while the format check and the reader read it in
-    // one pass: it never changes what is merged. When the check fails, the pass is stopped and left unused. With
-    // the second core taken by the pass, the file is read in one part.
-    std::atomic<bool> stop{false};
-    std::future<std::vector<strio::Finding>> findings =
-        std::async(std::launch::async, findingsPass_, path, std::cref(stop));
-    const StopOnExit stopOnExit(stop);
     strio::PackedStrList list;
-    if (!strio::CheckAndLoadStrFile(path, list, strio::kReadInOnePart)) {
+    if (!strio::CheckAndLoadStrFile(path, list)) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
         dialogs_.Beep();
         dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
         return;
     }
-    std::vector<strio::Finding> found;
-    try {
-        found = findings.get();
-    } catch (const std::exception&) {
-        // The findings are a note beside the merge: a pass that could not finish costs the note, not the merge.
-    }
-    ShowFindings(files.first(), std::move(found));
-    MergeStrings(std::move(list));
+    // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
+    // it never changes what is merged.
+    std::atomic<bool> stop{false};
+    std::future<std::vector<strio::Finding>> findings =
+        std::async(std::launch::async, findingsPass_, path, std::cref(stop));
+    const StopOnExit stopOnExit(stop);
+    MergeStrings(std::move(list), [&] {
+        std::vector<strio::Finding> found;
+        try {
+            found = findings.get();
+        } catch (const std::exception&) {
+            // The findings are a note beside the merge: a pass that could not finish costs the note, not the merge.
+        }
+        ShowFindings(files.first(), std::move(found));
+    });
 }
 
 void TfmMain::SetFindingsPass(FindingsPass pass) {
@@ -178,13 +178,15 @@ bool TfmMain::IsStrFile(const QString& fileName) const {
     return strio::IsStrFile(PathBytes(fileName));
 }
 
-void TfmMain::MergeStrings(strio::PackedStrList list) {
+void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary) {
     table::MergeCounts counts;
     {
         ProgressSteps progress(*PrgBar);
         ChangeRows([&] { counts = table::MergeStrings(rows_, std::move(list), &progress); });
         ShowSortIndicator(0);
     }
+    if (beforeSummary)
+        beforeSummary();
     dialogs_.Beep();
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), FromUtf8(table::SummaryText(counts)));
 }

@@ -77,12 +77,13 @@ public:
 
     bool IsStrFile(const QString& fileName) const;
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
-    void MergeStrings(strio::PackedStrList list);
+    // `beforeSummary`, where set, runs once the rows are merged, before the summary box.
+    void MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary = {});
     // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 
-    // The pass that lists what the reader passes over in a dropped file. Tests replace it; a pass set here reads
-    // on to its end even when the file fails the format check, and its findings are then dropped.
+    // The pass that lists what the reader passes over in a dropped file, run beside the merge once the file has
+    // passed the format check. Tests replace it; a pass set here reads on to its end.
     using FindingsPass = std::function<std::vector<strio::Finding>(const std::string& path)>;
     void SetFindingsPass(FindingsPass pass);
 
