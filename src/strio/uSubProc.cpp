@@ -88,22 +88,31 @@ QuotedScan ScanQuoted(std::string_view t, std::string* body) {
 }
 
 std::string UnquoteStr(std::string_view t) {
-    if (t.empty() || t[0] != '"')
-        return std::string(t);
-    std::string body;
-    const QuotedScan scan = ScanQuoted(t, &body);
+    std::string out;
+    UnquoteStr(t, out);
+    return out;
+}
+
+void UnquoteStr(std::string_view t, std::string& out) {
+    out.clear();
+    if (t.empty() || t[0] != '"') {
+        out.assign(t);
+        return;
+    }
+    const QuotedScan scan = ScanQuoted(t, &out); // the body
     const bool endsInQuote = t.back() == '"';
     if (scan.closed) {
-        if (!body.empty())
-            return body;
-        return endsInQuote ? std::string() : std::string(t);
+        if (out.empty() && !endsInQuote)
+            out.assign(t);
+        return;
     }
-    if (!endsInQuote)
-        return std::string(t);
+    if (!endsInQuote) {
+        out.assign(t);
+        return;
+    }
     // Cut off after a pair of quotation marks (or a lone one): the last mark of the body was meant to close it.
-    if (!body.empty())
-        body.pop_back();
-    return body;
+    if (!out.empty())
+        out.pop_back();
 }
 
 bool EqualsKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
@@ -115,13 +124,20 @@ bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) 
 }
 
 std::string ExtractKeyValue(std::string_view line) {
+    std::string value;
+    ExtractKeyValue(line, value);
+    return value;
+}
+
+void ExtractKeyValue(std::string_view line, std::string& value) {
     std::string_view trimmed = Trim(line);
     size_t space = trimmed.find(' ');
-    if (space == std::string_view::npos)
-        return std::string();
-    std::string value = UnquoteStr(Trim(trimmed.substr(space + 1)));
+    if (space == std::string_view::npos) {
+        value.clear();
+        return;
+    }
+    UnquoteStr(Trim(trimmed.substr(space + 1)), value);
     ansi::NormalizeRoundTrip(value);
-    return value;
 }
 
 } // namespace strio

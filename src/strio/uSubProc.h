@@ -17,6 +17,8 @@ void AppendQuoted(std::string& out, std::string_view text);
 // Removes the quotation marks of a quoted form; a text that is not quoted comes back as it is, and so does a
 // quoted form that is cut off.
 std::string UnquoteStr(std::string_view text);
+// The same into `out`, whose former content is replaced; `text` must not lie in `out`.
+void UnquoteStr(std::string_view text, std::string& out);
 
 // How a text that begins with a quotation mark reads: whether a mark closes it, where the closing mark ends
 // (the text's size when none does), and the body's length with each pair made one mark. The body is appended
@@ -39,5 +41,8 @@ bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) 
 // is taken, trimmed and unquoted. No space: the empty text. Valid text comes back with the encoding that a
 // round trip through Unicode gives; bytes that are no character of the code page pass through unchanged.
 std::string ExtractKeyValue(std::string_view line);
+// The same into `value`, whose former content is replaced, so that a reader can keep using one buffer; `line` must
+// not lie in `value`.
+void ExtractKeyValue(std::string_view line, std::string& value);
 
 } // namespace strio

@@ -82,6 +82,7 @@ template <typename Add>
 bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool>* stop = nullptr) {
     CheckedLines lines(reader, check);
     std::string_view t;
+    std::string id, value; // kept from entry to entry, so that their room is reused
     while (!lines.Eof()) {
         if (stop && stop->load(std::memory_order_relaxed))
             return false;
@@ -94,12 +95,13 @@ bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool
             return false;
         if (!BeginsWithKeyword(t, "ID ", Case::Sensitive))
             continue;
-        std::string id = ExtractKeyValue(t);
+        ExtractKeyValue(t, id);
         if (!lines.Next(t))
             return false;
         if (!BeginsWithKeyword(t, "Value ", Case::Sensitive))
             continue;
-        add(std::move(id), ExtractKeyValue(t));
+        ExtractKeyValue(t, value);
+        add(id, value);
     }
     return true;
 }
@@ -107,8 +109,8 @@ bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool
 } // namespace
 
 void LoadStrText(TextReader& reader, StrList& list) {
-    ReadEntries(reader, false, [&list](std::string id, std::string text) {
-        list.push_back(StrEntry{std::move(id), std::move(text)});
+    ReadEntries(reader, false, [&list](const std::string& id, const std::string& text) {
+        list.push_back(StrEntry{id, text});
     });
 }
 

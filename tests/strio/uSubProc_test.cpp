@@ -31,8 +31,12 @@ TEST(Unquote, every_row_and_example_of_the_rules) {
         // A lead byte before a quotation mark does not swallow it.
         {"\"\x81\"x", "\x81"},
     };
-    for (const auto& c : cases)
+    std::string out = "left over";
+    for (const auto& c : cases) {
         EXPECT_EQ(UnquoteStr(c.in), c.out) << "input: " << c.in;
+        UnquoteStr(c.in, out); // into a buffer that held the case before
+        EXPECT_EQ(out, c.out) << "input: " << c.in;
+    }
 }
 
 TEST(Quote, doubles_every_quotation_mark) {
@@ -80,6 +84,15 @@ TEST(ExtractKeyValue, takes_the_trimmed_unquoted_text_after_the_first_space) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExtractKeyValue(c.in), c.out) << "input: " << c.in;
+    // One buffer through all the cases, forwards and backwards, as the reader uses it: nothing of the text
+    // before stays.
+    std::string value = "left over";
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[pass == 0 ? i : std::size(cases) - 1 - i];
+            ExtractKeyValue(c.in, value);
+            EXPECT_EQ(value, c.out) << "input: " << c.in;
+        }
 }
 
 TEST(ExtractKeyValue, gives_the_encoding_a_round_trip_through_unicode_gives) {
