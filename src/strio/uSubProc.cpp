@@ -13,19 +13,6 @@ bool IsTrimmed(unsigned char c) noexcept {
     return c <= 0x20;
 }
 
-unsigned char FoldAscii(unsigned char c) noexcept {
-    return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-}
-
-bool SameBytes(std::string_view a, std::string_view b, Case c) noexcept {
-    if (c == Case::Sensitive)
-        return a == b;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::string_view Trim(std::string_view text) noexcept {
@@ -113,14 +100,6 @@ void UnquoteStr(std::string_view t, std::string& out) {
     // Cut off after a pair of quotation marks (or a lone one): the last mark of the body was meant to close it.
     if (!out.empty())
         out.pop_back();
-}
-
-bool EqualsKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
-    return line.size() == keyword.size() && SameBytes(line, keyword, c);
-}
-
-bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
-    return line.size() >= keyword.size() && SameBytes(line.substr(0, keyword.size()), keyword, c);
 }
 
 std::string ExtractKeyValue(std::string_view line) {

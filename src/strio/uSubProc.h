@@ -32,10 +32,28 @@ QuotedScan ScanQuoted(std::string_view quoted, std::string* body = nullptr);
 
 enum class Case { Sensitive, Ignore };
 
+namespace detail {
+inline unsigned char FoldAscii(unsigned char c) noexcept {
+    return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
+}
+inline bool SameBytes(std::string_view a, std::string_view b, Case c) noexcept {
+    if (c == Case::Sensitive)
+        return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+} // namespace detail
+
 // The whole of `line` equals `keyword`. Case::Ignore folds the ASCII letters.
-bool EqualsKeyword(std::string_view line, std::string_view keyword, Case c) noexcept;
+inline bool EqualsKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
+    return line.size() == keyword.size() && detail::SameBytes(line, keyword, c);
+}
 // The first bytes of `line` equal `keyword`; a shorter line never begins with it.
-bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) noexcept;
+inline bool BeginsWithKeyword(std::string_view line, std::string_view keyword, Case c) noexcept {
+    return line.size() >= keyword.size() && detail::SameBytes(line.substr(0, keyword.size()), keyword, c);
+}
 
 // The text after the keyword of an ID or Value line: the line is trimmed, everything after its first space
 // is taken, trimmed and unquoted. No space: the empty text. Valid text comes back with the encoding that a

@@ -28,9 +28,23 @@ namespace {
 
 // The format check's rule for one trimmed line.
 bool PassesCheck(std::string_view t) noexcept {
-    return t.empty() || BeginsWithKeyword(t, "TXT", Case::Ignore) || BeginsWithKeyword(t, "NumStrings", Case::Ignore) ||
-           EqualsKeyword(t, "StringInfo", Case::Ignore) || BeginsWithKeyword(t, "ID", Case::Ignore) ||
-           BeginsWithKeyword(t, "Value", Case::Ignore);
+    if (t.empty())
+        return true;
+    // The keywords begin with different letters: the first byte, folded, names the only one that may match.
+    switch (static_cast<unsigned char>(t[0]) | 0x20) {
+    case 't':
+        return BeginsWithKeyword(t, "TXT", Case::Ignore);
+    case 'n':
+        return BeginsWithKeyword(t, "NumStrings", Case::Ignore);
+    case 's':
+        return EqualsKeyword(t, "StringInfo", Case::Ignore);
+    case 'i':
+        return BeginsWithKeyword(t, "ID", Case::Ignore);
+    case 'v':
+        return BeginsWithKeyword(t, "Value", Case::Ignore);
+    default:
+        return false;
+    }
 }
 
 } // namespace
