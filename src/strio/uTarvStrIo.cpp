@@ -323,6 +323,8 @@ void PackedStrList::Append(PackedStrList&& other) {
 void PackedStrList::clear() noexcept {
     std::vector<Entry>().swap(entries_);
     bytes_.Clear();
+    ready_ = 0;
+    readyIn_ = nullptr;
 }
 
 void PackedStrList::ReadyNextEntries() noexcept {

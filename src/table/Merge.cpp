@@ -121,19 +121,28 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, Merge
     stepper.SetMaximum(list.size() + rows.size());
 
     // The rows take their IDs and texts from the list where they stand: from here on the table holds its bytes,
-    // and the list's entries are read until the merge ends.
+    // and the list's entries are read until the merge ends. A merge that fails lets go of them where it can.
     rows.Hold(list.ReleaseBytes());
-    LineSorter sorter;
-    std::vector<bool> taken(list.size());
-    MarkRows(rows, list, sorter, taken, counts, stepper);
+    try {
+        LineSorter sorter;
+        std::vector<bool> taken(list.size());
+        MarkRows(rows, list, sorter, taken, counts, stepper);
 
-    std::vector<std::uint32_t> rest;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!taken[i])
-            rest.push_back(static_cast<std::uint32_t>(i));
-    std::vector<bool>().swap(taken);
-    sorter.Sort(list, rest);
-    AppendNewRows(rows, list, rest, counts, stepper);
+        std::vector<std::uint32_t> rest;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!taken[i])
+                rest.push_back(static_cast<std::uint32_t>(i));
+        std::vector<bool>().swap(taken);
+        sorter.Sort(list, rest);
+        AppendNewRows(rows, list, rest, counts, stepper);
+    } catch (...) {
+        list.clear();
+        try {
+            rows.ShedUnused();
+        } catch (const std::bad_alloc&) {
+        }
+        throw;
+    }
     list.clear();
     rows.ShedUnused();
     SortRows(rows, 0);

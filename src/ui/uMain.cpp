@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <system_error>
 #include <utility>
 
 namespace ui {
@@ -154,20 +155,33 @@ void TfmMain::WMDropFiles(const QStringList& files) {
         return;
     }
     // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
-    // it never changes what is merged.
+    // it never changes what is merged. They are a note beside the merge: a pass that cannot start or finish costs
+    // the note, not the merge. They are shown once the rows are merged, or when the merge fails.
     std::atomic<bool> stop{false};
-    std::future<std::vector<strio::Finding>> findings =
-        std::async(std::launch::async, findingsPass_, path, std::cref(stop));
+    std::future<std::vector<strio::Finding>> findings;
+    try {
+        findings = std::async(std::launch::async, findingsPass_, path, std::cref(stop));
+    } catch (const std::system_error&) {
+    }
     const StopOnExit stopOnExit(stop);
-    MergeStrings(std::move(list), [&] {
+    bool shown = false;
+    const auto showFindings = [&] {
+        shown = true;
         std::vector<strio::Finding> found;
         try {
-            found = findings.get();
+            if (findings.valid())
+                found = findings.get();
         } catch (const std::exception&) {
-            // The findings are a note beside the merge: a pass that could not finish costs the note, not the merge.
         }
         ShowFindings(files.first(), std::move(found));
-    });
+    };
+    try {
+        MergeStrings(std::move(list), showFindings);
+    } catch (...) {
+        if (!shown)
+            showFindings();
+        throw;
+    }
 }
 
 void TfmMain::SetFindingsPass(FindingsPass pass) {

@@ -282,3 +282,47 @@ TEST(Merge, rows_keep_their_texts_through_many_merges_and_unused_bytes_are_let_g
         ASSERT_EQ(row.Prev, text(14, id));
     }
 }
+
+// A merge cut short, at any point, leaves every row reading bytes the table holds: it can be read, copied and
+// merged into again.
+TEST(Merge, a_merge_cut_short_leaves_rows_the_table_holds) {
+    struct Cut {};
+    class CuttingProgress final : public MergeProgress {
+    public:
+        explicit CuttingProgress(std::int64_t at) : at_(at) {}
+        void SetMaximum(std::int64_t) override {}
+        void Step(std::int64_t count) override {
+            if ((done_ += count) >= at_)
+                throw Cut();
+        }
+
+    private:
+        std::int64_t at_, done_ = 0;
+    };
+    const auto file = [](int n, int version) {
+        strio::StrList list;
+        for (int i = n - 1; i >= 0; --i)
+            list.push_back(
+                {"ID" + std::to_string(i * (version + 1)), std::string(50, 'a' + version) + std::to_string(i)});
+        return list;
+    };
+    const auto readAll = [](const ComparisonTable& t) {
+        std::size_t sum = 0;
+        for (const Row& r : t.rows())
+            for (std::string_view v : {r.Id, r.Text, r.Prev})
+                for (char c : v)
+                    sum += static_cast<unsigned char>(c);
+        return sum;
+    };
+    for (std::int64_t at : {1, 50, 400, 1500, 2500, 3000}) { // 3000 steps in all
+        ComparisonTable t;
+        MergeStrings(t, file(1000, 0));
+        CuttingProgress cut(at);
+        EXPECT_THROW(MergeStrings(t, file(2000, 1), &cut), Cut) << at;
+        readAll(t);
+        ComparisonTable copy = t;
+        t = ComparisonTable();
+        EXPECT_EQ(MergeStrings(copy, file(1500, 2)).Loaded, 1500) << at;
+        EXPECT_GT(readAll(copy), 0u);
+    }
+}

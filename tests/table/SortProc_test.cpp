@@ -9,10 +9,11 @@ using namespace table;
 
 namespace {
 
-Row WithId(std::string id, std::uint32_t number = 1) {
+// `id` must outlive the row, which only views it.
+Row WithId(std::string_view id, std::uint32_t number = 1) {
     Row r;
     r.Number = number;
-    r.Id = std::move(id);
+    r.Id = id;
     return r;
 }
 
