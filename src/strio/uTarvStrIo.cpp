@@ -337,10 +337,6 @@ void PackedStrList::ReadyNextEntries() noexcept {
     readyIn_ = entries_.data();
 }
 
-ByteBlocks PackedStrList::ReleaseBytes() noexcept {
-    return std::move(bytes_);
-}
-
 void AppendStrHeader(std::string& out, long long count) {
     out += "TXT\r\nNumStrings ";
     out += std::to_string(count);

@@ -54,9 +54,6 @@ public:
     void Append(PackedStrList&& other);
     // Frees every block.
     void clear() noexcept;
-    // Hands over the blocks that hold the entries' IDs and texts. The entries stay and name the same bytes: they
-    // may be read for as long as the new holder keeps the blocks. Entries appended later go into new blocks.
-    ByteBlocks ReleaseBytes() noexcept;
 
 private:
     struct Entry {

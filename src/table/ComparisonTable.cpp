@@ -60,21 +60,8 @@ Row& ComparisonTable::Append(RowState state, std::string_view id, std::string_vi
     return rows_.emplace_back(row);
 }
 
-void ComparisonTable::Hold(strio::ByteBlocks&& bytes) {
-    bytes_.Adopt(std::move(bytes));
-}
-
 std::string_view ComparisonTable::Keep(std::string_view bytes) {
     return bytes_.Keep(bytes);
-}
-
-Row& ComparisonTable::AppendHeld(RowState state, std::string_view id, std::string_view text) {
-    Row& row = rows_.emplace_back();
-    row.Number = static_cast<std::uint32_t>(rows_.size());
-    row.State = state;
-    row.Id = id;
-    row.Text = text;
-    return row;
 }
 
 void ComparisonTable::ShedUnused() {

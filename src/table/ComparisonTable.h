@@ -54,15 +54,10 @@ public:
     // Gives the rows a new display order: `order[i]` is the old position of the row that goes to position i.
     void Reorder(const std::vector<std::uint32_t>& order);
 
-    // For the merge, whose rows point into the bytes of the files it reads: the views it puts in a row must lie
-    // in bytes the table holds.
+    // Mutable access for the merge: the views it puts in a row must lie in bytes the table holds (Keep).
     Row& mutableAt(std::size_t displayPos) { return rows_[displayPos]; }
-    // Takes over bytes that rows are to point into.
-    void Hold(strio::ByteBlocks&& bytes);
     // A copy of `bytes` that the table holds.
     std::string_view Keep(std::string_view bytes);
-    // Appends a row with the next number whose ID and text lie in bytes the table holds.
-    Row& AppendHeld(RowState state, std::string_view id, std::string_view text);
     // Lets go of the bytes no row points to, once they are most of what the table holds: the rows' bytes are
     // copied together and the rest freed.
     void ShedUnused();

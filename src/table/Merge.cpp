@@ -29,8 +29,9 @@ private:
     MergeProgress* progress_;
 };
 
-// Gives a row the state of what its line says, or none.
-void MarkRow(Row& row, strio::PackedStrList& lines, std::uint32_t line, MergeCounts& counts, const Stepper& stepper) {
+// Gives a row the state of what its line says, or none; a changed text is copied into the table.
+void MarkRow(ComparisonTable& rows, Row& row, strio::PackedStrList& lines, std::uint32_t line, MergeCounts& counts,
+             const Stepper& stepper) {
     if (line == NameIndex::kNone) {
         row.Prev = {};
         row.State = RowState::None;
@@ -45,7 +46,7 @@ void MarkRow(Row& row, strio::PackedStrList& lines, std::uint32_t line, MergeCou
     } else {
         row.State = RowState::Updated;
         row.Prev = row.Text;
-        row.Text = e.Text;
+        row.Text = rows.Keep(e.Text);
         ++counts.Updated;
     }
     stepper.Step(2);
@@ -58,7 +59,7 @@ void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& so
               MergeCounts& counts, const Stepper& stepper) {
     if (lines.empty() || rows.empty()) {
         for (std::size_t pos = 0; pos < rows.size(); ++pos)
-            MarkRow(rows.mutableAt(pos), lines, NameIndex::kNone, counts, stepper);
+            MarkRow(rows, rows.mutableAt(pos), lines, NameIndex::kNone, counts, stepper);
         return;
     }
     NameIndex index(lines);
@@ -89,11 +90,12 @@ void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& so
                 taken[line[k]] = true;
         }
         for (std::size_t k = 0; k < count; ++k)
-            MarkRow(rows.mutableAt(first + k), lines, line[k], counts, stepper);
+            MarkRow(rows, rows.mutableAt(first + k), lines, line[k], counts, stepper);
     }
 }
 
-// Appends the lines at `rest`, in that order, as new rows.
+// Appends the lines at `rest`, in that order, as new rows, their IDs and texts copied into the table one after the
+// other, so that rows near each other have their bytes near each other too.
 void AppendNewRows(ComparisonTable& rows, const strio::PackedStrList& lines, const std::vector<std::uint32_t>& rest,
                    MergeCounts& counts, const Stepper& stepper) {
     // Room for the next merge's new rows too: growing a large table moves every row.
@@ -102,7 +104,7 @@ void AppendNewRows(ComparisonTable& rows, const strio::PackedStrList& lines, con
         rows.Reserve(needed + needed / 8);
     for (std::uint32_t i : rest) {
         const strio::StrEntryView e = lines[i];
-        rows.AppendHeld(RowState::Added, e.Id, e.Text);
+        rows.Append(RowState::Added, e.Id, e.Text);
         ++counts.Added;
         stepper.Step(1);
     }
@@ -120,29 +122,17 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, Merge
     counts.Loaded = static_cast<std::int64_t>(list.size());
     stepper.SetMaximum(list.size() + rows.size());
 
-    // The rows take their IDs and texts from the list where they stand: from here on the table holds its bytes,
-    // and the list's entries are read until the merge ends. A merge that fails lets go of them where it can.
-    rows.Hold(list.ReleaseBytes());
-    try {
-        LineSorter sorter;
-        std::vector<bool> taken(list.size());
-        MarkRows(rows, list, sorter, taken, counts, stepper);
+    LineSorter sorter;
+    std::vector<bool> taken(list.size());
+    MarkRows(rows, list, sorter, taken, counts, stepper);
 
-        std::vector<std::uint32_t> rest;
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (!taken[i])
-                rest.push_back(static_cast<std::uint32_t>(i));
-        std::vector<bool>().swap(taken);
-        sorter.Sort(list, rest);
-        AppendNewRows(rows, list, rest, counts, stepper);
-    } catch (...) {
-        list.clear();
-        try {
-            rows.ShedUnused();
-        } catch (const std::bad_alloc&) {
-        }
-        throw;
-    }
+    std::vector<std::uint32_t> rest;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!taken[i])
+            rest.push_back(static_cast<std::uint32_t>(i));
+    std::vector<bool>().swap(taken);
+    sorter.Sort(list, rest);
+    AppendNewRows(rows, list, rest, counts, stepper);
     list.clear();
     rows.ShedUnused();
     SortRows(rows, 0);
