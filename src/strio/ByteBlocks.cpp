@@ -10,8 +10,7 @@ namespace strio {
 
 ByteBlocks::ByteBlocks(ByteBlocks&& other) noexcept
     : blocks_(std::move(other.blocks_)), free_(std::exchange(other.free_, nullptr)),
-      left_(std::exchange(other.left_, 0)), size_(std::exchange(other.size_, 0)),
-      expected_(std::exchange(other.expected_, 0)), last_(std::exchange(other.last_, 0)) {
+      left_(std::exchange(other.left_, 0)), size_(std::exchange(other.size_, 0)), last_(std::exchange(other.last_, 0)) {
     other.blocks_.clear();
 }
 
@@ -22,7 +21,6 @@ ByteBlocks& ByteBlocks::operator=(ByteBlocks&& other) noexcept {
         free_ = std::exchange(other.free_, nullptr);
         left_ = std::exchange(other.left_, 0);
         size_ = std::exchange(other.size_, 0);
-        expected_ = std::exchange(other.expected_, 0);
         last_ = std::exchange(other.last_, 0);
     }
     return *this;
@@ -36,7 +34,7 @@ char* ByteBlocks::Allocate(std::size_t size) {
         }
         // Blocks start small and double up to kBlock, so that a few short texts take little room.
         const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, 2 * last_));
-        const std::size_t bytes = std::max({grown, size, expected_});
+        const std::size_t bytes = std::max(grown, size);
         blocks_.reserve(blocks_.size() + 1);
         blocks_.emplace_back(new char[bytes]);
         free_ = blocks_.back().get();
@@ -45,7 +43,6 @@ char* ByteBlocks::Allocate(std::size_t size) {
             MapFreshPages(free_, bytes);
         left_ = bytes;
         size_ += bytes;
-        expected_ = 0;
     }
     char* at = free_;
     free_ += size;

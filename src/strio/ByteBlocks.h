@@ -18,12 +18,10 @@ public:
     ByteBlocks(ByteBlocks&& other) noexcept;
     ByteBlocks& operator=(ByteBlocks&& other) noexcept;
 
-    // Room for `size` bytes in a row, to be filled by the caller; never null, also for 0 bytes.
+    // Room for `size` bytes in a row, in one block, to be filled by the caller; never null, also for 0 bytes.
     char* Allocate(std::size_t size);
     // A copy of `bytes` in the blocks.
     std::string_view Keep(std::string_view bytes);
-    // Makes the next block, where one is started, hold at least `size` bytes.
-    void ExpectNext(std::size_t size) noexcept { expected_ = size; }
     // Takes over the blocks of `other`: what was put there stays where it is. `other` is left empty.
     void Adopt(ByteBlocks&& other);
     // Frees every block.
@@ -36,7 +34,6 @@ private:
     char* free_ = nullptr;
     std::size_t left_ = 0;
     std::size_t size_ = 0;
-    std::size_t expected_ = 0;
     std::size_t last_ = 0; // bytes of the last block started
 };
 

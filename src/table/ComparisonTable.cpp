@@ -29,7 +29,7 @@ std::string Caption(std::uint32_t number) {
 }
 
 ComparisonTable::ComparisonTable(const ComparisonTable& other) : rows_(other.rows_) {
-    CopyBytes();
+    CopyBytes(UsedBytes());
 }
 
 ComparisonTable& ComparisonTable::operator=(const ComparisonTable& other) {
@@ -64,22 +64,24 @@ std::string_view ComparisonTable::Keep(std::string_view bytes) {
     return bytes_.Keep(bytes);
 }
 
-void ComparisonTable::ShedUnused() {
-    constexpr std::size_t kSlack = 8 * strio::ByteBlocks::kBlock; // never worth a copy below this
+std::size_t ComparisonTable::UsedBytes() const noexcept {
     std::size_t used = 0;
     for (const Row& row : rows_)
         used += row.Id.size() + row.Text.size() + row.Prev.size();
-    if (bytes_.Size() > 2 * used + kSlack)
-        CopyBytes();
+    return used;
 }
 
-void ComparisonTable::CopyBytes() {
-    std::size_t used = 0;
-    for (const Row& row : rows_)
-        used += row.Id.size() + row.Text.size() + row.Prev.size();
-    // All the room first: once it is there nothing can fail, so no row is left pointing into freed bytes.
+void ComparisonTable::ShedUnused() {
+    constexpr std::size_t kSlack = 8 * strio::ByteBlocks::kBlock; // never worth a copy below this
+    const std::size_t used = UsedBytes();
+    if (bytes_.Size() > 2 * used + kSlack)
+        CopyBytes(used);
+}
+
+void ComparisonTable::CopyBytes(std::size_t used) {
+    // All the room first, in one block: once it is there nothing can fail, so no row is left pointing into freed
+    // bytes.
     strio::ByteBlocks copy;
-    copy.ExpectNext(used);
     char* at = copy.Allocate(used);
     const auto move = [&at](std::string_view& bytes) {
         if (!bytes.empty())

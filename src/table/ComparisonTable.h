@@ -65,8 +65,10 @@ public:
     std::size_t HeldBytes() const noexcept { return bytes_.Size(); }
 
 private:
-    // Copies every row's bytes into one block of its own; the former blocks are freed.
-    void CopyBytes();
+    // The bytes of the rows' IDs and texts.
+    std::size_t UsedBytes() const noexcept;
+    // Copies every row's bytes, `used` in all, into one block of its own; the former blocks are freed.
+    void CopyBytes(std::size_t used);
 
     std::vector<Row> rows_;
     strio::ByteBlocks bytes_;
