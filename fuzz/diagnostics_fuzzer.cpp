@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     strio::LoadStrText(bytes, before);
 
     CheckFindings(strio::DiagnoseStrText(bytes), RepeatedIds(before, PlainKey));
-    CheckFindings(strio::DiagnoseStrText(bytes, table::FoldKey), RepeatedIds(before, table::FoldKey));
+    CheckFindings(strio::DiagnoseStrText(bytes, table::AppendFoldKey), RepeatedIds(before, table::FoldKey));
 
     strio::StrList after;
     strio::LoadStrText(bytes, after);

@@ -228,6 +228,7 @@ bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& conte
         });
     };
     std::future<std::optional<strio::PackedStrList>> next = load(m.files[0]);
+    table::ReadyMerge();
     for (std::size_t i = 0; i < m.files.size(); ++i) {
         context.file = m.files[i];
         std::optional<strio::PackedStrList> list = next.get();
@@ -297,7 +298,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
 void Report(const std::string& file) {
     // Duplicates as the merge sees them: the whole ID, letter case ignored.
     std::vector<strio::Finding> findings =
-        strio::DiagnoseStrFile(file, [](std::string_view id) { return table::FoldKey(id); });
+        strio::DiagnoseStrFile(file, table::AppendFoldKey);
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";

@@ -102,6 +102,11 @@ struct CodeTable {
     std::array<std::string, 256> singleRoundTrip;
     std::vector<unsigned char> pairChanges = std::vector<unsigned char>(65536);
     std::vector<std::string> pairRoundTrip = std::vector<std::string>(65536);
+    // What a round trip does to a text at a single byte and at a lead/second byte pair, in one table each for the
+    // scan of NormalizeRoundTrip: Keeps and Changes may be ORed.
+    enum Trip : unsigned char { Keeps = 0, Changes = 1, Stops = 2, Pairs = 3 };
+    std::array<Trip, 256> byteTrip{};
+    std::vector<Trip> pairTrip = std::vector<Trip>(65536, Stops);
 
     CodeTable() {
         ConverterPtr strict = OpenConverter();
@@ -133,6 +138,21 @@ struct CodeTable {
             }
         }
         NoteRoundTrips();
+        NoteTrips();
+    }
+
+    void NoteTrips() {
+        for (int b = 0; b < 256; ++b) {
+            if (kind[b] == Lead)
+                byteTrip[b] = Pairs;
+            else if (kind[b] != Single || isAdded[b])
+                byteTrip[b] = Stops; // a text with one of the system's extra single bytes is kept as read
+            else
+                byteTrip[b] = singleChanges[b] ? Changes : Keeps;
+        }
+        for (int index = 0; index < 65536; ++index)
+            if (IsCharacter(pair[index]))
+                pairTrip[index] = pairChanges[index] ? Changes : Keeps;
     }
 
     void AddSystemSingles() {
@@ -272,15 +292,23 @@ std::size_t FirstInvalid(std::string_view bytes) {
     if (i == bytes.size())
         return std::string_view::npos;
     const CodeTable& t = Table();
-    for (; i < bytes.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80 || t.kind[c] == CodeTable::Single)
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    while (i < size) {
+        const unsigned trip = t.byteTrip[p[i]];
+        if (trip <= CodeTable::Changes) {
+            ++i;
             continue;
-        if (t.kind[c] != CodeTable::Lead || i + 1 >= bytes.size())
+        }
+        if (trip == CodeTable::Stops) {
+            if (t.kind[p[i]] != CodeTable::Single) // the system's extra single bytes are characters
+                return i;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= size || t.pairTrip[p[i] << 8 | p[i + 1]] == CodeTable::Stops)
             return i;
-        if (!IsCharacter(t.pair[c << 8 | static_cast<unsigned char>(bytes[i + 1])]))
-            return i;
-        ++i;
+        i += 2;
     }
     return std::string_view::npos;
 }
@@ -294,26 +322,24 @@ void NormalizeRoundTrip(std::string& bytes) {
     if (first == bytes.size())
         return;
     const CodeTable& t = Table();
-    bool changes = false;
-    for (size_t i = first; i < bytes.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80)
-            continue;
-        if (t.kind[c] == CodeTable::Single) {
-            // The reader keeps a text with one of the system's extra single bytes as it was read, as it always
-            // has: those bytes changed how the text is shown, not which bytes are kept.
-            if (t.isAdded[c])
-                return;
-            changes |= t.singleChanges[c];
+    // Most texts keep their bytes: one scan finds out, and stops at a byte that is no character.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    unsigned changes = 0;
+    for (size_t i = first; i < size;) {
+        const unsigned trip = t.byteTrip[p[i]];
+        if (trip <= CodeTable::Changes) {
+            changes |= trip;
+            ++i;
             continue;
         }
-        if (t.kind[c] != CodeTable::Lead || i + 1 >= bytes.size())
+        if (trip == CodeTable::Stops || i + 1 >= size)
             return;
-        int index = c << 8 | static_cast<unsigned char>(bytes[i + 1]);
-        if (!IsCharacter(t.pair[index]))
+        const unsigned pairTrip = t.pairTrip[p[i] << 8 | p[i + 1]];
+        if (pairTrip == CodeTable::Stops)
             return;
-        changes |= t.pairChanges[index];
-        ++i;
+        changes |= pairTrip;
+        i += 2;
     }
     if (!changes)
         return;

@@ -36,11 +36,9 @@ char* ByteBlocks::Allocate(std::size_t size) {
         const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, 2 * last_));
         const std::size_t bytes = std::max(grown, size);
         blocks_.reserve(blocks_.size() + 1);
-        blocks_.emplace_back(new char[bytes]);
+        blocks_.push_back(NewFreshBytes(bytes));
         free_ = blocks_.back().get();
         last_ = bytes;
-        if (bytes >= kBlock)
-            MapFreshPages(free_, bytes);
         left_ = bytes;
         size_ += bytes;
     }
@@ -62,7 +60,7 @@ void ByteBlocks::Adopt(ByteBlocks&& other) {
         return;
     // Room first, so that a failure leaves both as they were.
     blocks_.reserve(blocks_.size() + other.blocks_.size());
-    for (std::unique_ptr<char[]>& block : other.blocks_)
+    for (FreshBytes& block : other.blocks_)
         blocks_.push_back(std::move(block)); // this one's free room stays where it is
     size_ += other.size_;
     other.blocks_.clear();

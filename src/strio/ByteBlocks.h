@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FreshPages.h"
+
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace strio {
 class ByteBlocks {
 public:
     static constexpr std::size_t kFirstBlock = 4096; // bytes of the first block, unless a piece needs more
-    static constexpr std::size_t kBlock = 1 << 20;   // the most a block grows to, unless a piece needs more
+    static constexpr std::size_t kBlock = kHugePage;  // the most a block grows to, unless a piece needs more
 
     ByteBlocks() = default;
     ByteBlocks(ByteBlocks&& other) noexcept;
@@ -30,7 +32,7 @@ public:
     std::size_t Size() const noexcept { return size_; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<FreshBytes> blocks_;
     char* free_ = nullptr;
     std::size_t left_ = 0;
     std::size_t size_ = 0;

@@ -1,14 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace strio {
+
+// The size of a huge page where the system maps memory in such pages (2 MiB on x86-64).
+inline constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
 // Asks the system to give the fresh memory [data, data + size), which is about to be written from start to end,
 // its pages in one go rather than one fault at a time. Only whole pages inside the range are asked for; nothing
 // where the system has no such request, and a refusal changes nothing.
 void MapFreshPages(void* data, std::size_t size) noexcept;
+
+struct FreshBytesDeleter {
+    void operator()(char* bytes) const noexcept;
+};
+using FreshBytes = std::unique_ptr<char[], FreshBytesDeleter>;
+
+// `size` bytes of fresh memory, about to be written from start to end. From one huge page up, the memory starts
+// on a huge page and its pages are asked for at once (see MapFreshPages). Throws std::bad_alloc.
+FreshBytes NewFreshBytes(std::size_t size);
 
 // Makes `v` hold `count` copies of `value`; where that takes new memory, its pages are asked for before they
 // are filled.

@@ -84,19 +84,22 @@ private:
     }
 
     std::string Key(std::string_view id) const {
-        if (idKey_)
-            return idKey_(id);
         std::string key;
-        ForEachFolded(id, [&key](unsigned char b) { key += static_cast<char>(b); });
+        if (idKey_)
+            idKey_(id, key);
+        else
+            ForEachFolded(id, [&key](unsigned char b) { key += static_cast<char>(b); });
         return key;
     }
 
     // FNV-1a; the default key, the ID with its ASCII letters folded, is hashed without being made.
-    std::uint64_t Hash(std::string_view id) const {
+    std::uint64_t Hash(std::string_view id) {
         std::uint64_t h = 0xcbf29ce484222325ull;
         auto mix = [&h](unsigned char b) { h = (h ^ b) * 0x100000001b3ull; };
         if (idKey_) {
-            for (char c : idKey_(id))
+            key_.clear();
+            idKey_(id, key_);
+            for (char c : key_)
                 mix(static_cast<unsigned char>(c));
         } else {
             ForEachFolded(id, mix);
@@ -159,6 +162,7 @@ private:
 
     const IdKeyFunction& idKey_;
     std::vector<Probe> probes_;
+    std::string key_; // kept from ID to ID
 };
 
 class Diagnosis {
@@ -182,6 +186,7 @@ private:
     long long countLine_ = 0;
     std::string countText_;
     long long entries_ = 0;
+    std::string id_; // kept from entry to entry
 };
 
 // Reads one line, notes what is wrong with its bytes, and gives it trimmed.
@@ -266,14 +271,14 @@ std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
             continue;
         CheckQuotes(t, lineNo, "ID ");
         const long long idLine = lineNo;
-        std::string id = ExtractKeyValue(t);
+        ExtractKeyValue(t, id_);
         atEnd = reader_.AtEndOfData();
         t = Next(lineNo);
         if (!ExpectKeyword(t, "Value", lineNo, entryLine, atEnd))
             continue;
         CheckQuotes(t, lineNo, "テキスト");
         ++entries_;
-        duplicates_.Add(id, idLine);
+        duplicates_.Add(id_, idLine);
     }
     if (long long rest = reader_.CountRest(); rest > 0)
         Add(reader_.LineNumber(), Kind::AfterEofMark,

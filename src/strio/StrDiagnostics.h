@@ -28,8 +28,8 @@ struct Finding {
     std::string Message; // UTF-8, Japanese
 };
 
-// Turns an ID into the key by which the merge matches IDs. The default folds the ASCII letters only.
-using IdKeyFunction = std::function<std::string(std::string_view id)>;
+// Appends to `key` the key by which the merge matches IDs. The default folds the ASCII letters only.
+using IdKeyFunction = std::function<void(std::string_view id, std::string& key)>;
 
 // Findings in line order. The bytes, or the file, are read once more where duplicate IDs may be. Once `stop` is
 // set, from another thread, the pass ends at the next line and gives no findings.

@@ -328,7 +328,7 @@ void PackedStrList::clear() noexcept {
 }
 
 void PackedStrList::ReadyNextEntries() noexcept {
-    constexpr std::size_t kAhead = 1 << 16; // entries whose pages are asked for at once
+    constexpr std::size_t kAhead = 1 << 18; // entries whose pages are asked for at once: a few huge pages
     const std::size_t from = entries_.data() == readyIn_ ? std::max(ready_, entries_.size()) : entries_.size();
     const std::size_t to = std::min(entries_.capacity(), from + kAhead);
     if (to > from)

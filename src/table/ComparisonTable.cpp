@@ -72,7 +72,7 @@ std::size_t ComparisonTable::UsedBytes() const noexcept {
 }
 
 void ComparisonTable::ShedUnused() {
-    constexpr std::size_t kSlack = 8 * strio::ByteBlocks::kBlock; // never worth a copy below this
+    constexpr std::size_t kSlack = 4 * strio::ByteBlocks::kBlock; // never worth a copy below this
     const std::size_t used = UsedBytes();
     if (bytes_.Size() > 2 * used + kSlack)
         CopyBytes(used);

@@ -98,6 +98,11 @@ struct LineSorter::Worker {
 LineSorter::LineSorter() = default;
 LineSorter::~LineSorter() = default;
 
+void LineSorter::ReadOrderAhead() {
+    LocaleCollator collator;
+    LeadingOrder::Of(collator);
+}
+
 LineSorter::Worker& LineSorter::Main() {
     if (workers_.empty())
         workers_.push_back(std::make_unique<Worker>());

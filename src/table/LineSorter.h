@@ -23,6 +23,9 @@ public:
     LineSorter(const LineSorter&) = delete;
     LineSorter& operator=(const LineSorter&) = delete;
 
+    // Reads the locale's order of leading characters, which the first sort of a process needs.
+    static void ReadOrderAhead();
+
     // Sorts `indices`, positions in `lines`.
     void Sort(const strio::PackedStrList& lines, std::vector<std::uint32_t>& indices);
 

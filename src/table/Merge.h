@@ -28,6 +28,11 @@ public:
 MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, MergeProgress* progress = nullptr);
 MergeCounts MergeStrings(ComparisonTable& rows, const strio::StrList& list, MergeProgress* progress = nullptr);
 
+// Reads ahead what the first merge of a process would otherwise begin with: the locale's order of the lines'
+// leading characters, which takes some milliseconds to read from the collator. Call it while the first file
+// loads; a merge that starts meanwhile waits for it. Safe from any thread.
+void ReadyMerge();
+
 // "読込：R 追加：A 更新:U 同一：I", UTF-8.
 std::string SummaryText(const MergeCounts& counts);
 

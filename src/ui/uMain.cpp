@@ -59,7 +59,7 @@ QString FromUtf8(const std::string& text) {
 
 // Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
 std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path, const std::atomic<bool>& stop) {
-    return strio::DiagnoseStrFile(path, table::FoldKey, &stop);
+    return strio::DiagnoseStrFile(path, table::AppendFoldKey, &stop);
 }
 
 // Tells the findings pass to stop when the drop ends without a merge, before its thread is waited for.
@@ -88,6 +88,17 @@ TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
     BindEvents();
     ShowRowCount();
     Guard([this] { FormCreate(); });
+    try {
+        mergeReadied_ = std::async(std::launch::async, [] {
+            try {
+                table::ReadyMerge();
+            } catch (const std::exception&) {
+                // The first merge then does it, and reports what fails.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first merge does it.
+    }
 }
 
 TfmMain::~TfmMain() = default;

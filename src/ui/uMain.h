@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ private:
     using StoppableFindingsPass =
         std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
     StoppableFindingsPass findingsPass_;
+    // Reads ahead, while the user picks a file, what the first merge would otherwise begin with.
+    std::future<void> mergeReadied_;
 
     // The components; the window owns them through Qt's parent chain.
     QFrame* Panel1 = nullptr;

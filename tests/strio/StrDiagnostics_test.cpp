@@ -74,7 +74,7 @@ TEST(StrDiagnostics, duplicate_lists_every_line_and_uses_the_given_key) {
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].Message, "ID「k」が 3 回あります（2, 5, 8 行目）");
     // A key that keeps case apart finds two spellings, one of them twice.
-    f = DiagnoseStrText(in, [](std::string_view id) { return std::string(id); });
+    f = DiagnoseStrText(in, [](std::string_view id, std::string& key) { key += id; });
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].Message, "ID「k」が 2 回あります（2, 8 行目）");
 }
@@ -111,11 +111,11 @@ TEST(StrDiagnostics, a_stopped_pass_ends_with_no_findings) {
         int seen = 0;
         const std::vector<Finding> f = DiagnoseStrText(
             in,
-            [&](std::string_view id) {
+            [&](std::string_view id, std::string& key) {
                 // "a" stops at its second entry, the last: after the lines, before the duplicates are read again.
                 if (id == stopAt && (id != "a" || ++seen == 2))
                     stop = true;
-                return std::string(id);
+                key += id;
             },
             &stop);
         EXPECT_EQ(f.size(), *stopAt ? 0u : 2u) << stopAt;

@@ -271,7 +271,7 @@ TEST(Merge, rows_keep_their_texts_through_many_merges_and_unused_bytes_are_let_g
             ASSERT_EQ(row.Prev, merge == 0 ? std::string() : text(merge - 1, id)) << merge;
             used += row.Id.size() + row.Text.size() + row.Prev.size();
         }
-        EXPECT_LE(t.HeldBytes(), 2 * used + 8 * strio::ByteBlocks::kBlock) << merge;
+        EXPECT_LE(t.HeldBytes(), 2 * used + 4 * strio::ByteBlocks::kBlock) << merge;
     }
     // A copy holds bytes of its own.
     const ComparisonTable copy = t;
