@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "SortProc.h"
 #include "TableModel.h"
+#include "ThreadPriority.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -62,18 +64,6 @@ std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path, const s
     return strio::DiagnoseStrFile(path, table::AppendFoldKey, &stop);
 }
 
-// Tells the findings pass to stop when the drop ends without a merge, before its thread is waited for.
-class StopOnExit {
-public:
-    explicit StopOnExit(std::atomic<bool>& stop) : stop_(stop) {}
-    StopOnExit(const StopOnExit&) = delete;
-    StopOnExit& operator=(const StopOnExit&) = delete;
-    ~StopOnExit() { stop_.store(true, std::memory_order_relaxed); }
-
-private:
-    std::atomic<bool>& stop_;
-};
-
 } // namespace
 
 QStringList StrFileTypes() {
@@ -101,7 +91,9 @@ TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
     }
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain() {
+    DropPendingFindings();
+}
 
 void TfmMain::Guard(const std::function<void()>& handler) {
     RunGuarded(dialogs_, title_, handler);
@@ -167,32 +159,77 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     }
     // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
     // it never changes what is merged. They are a note beside the merge: a pass that cannot start or finish costs
-    // the note, not the merge. They are shown once the rows are merged, or when the merge fails.
-    std::atomic<bool> stop{false};
-    std::future<std::vector<strio::Finding>> findings;
+    // the note, not the merge, and the summary box does not wait for it.
+    StartFindingsPass(path, files.first());
     try {
-        findings = std::async(std::launch::async, findingsPass_, path, std::cref(stop));
-    } catch (const std::system_error&) {
-    }
-    const StopOnExit stopOnExit(stop);
-    bool shown = false;
-    const auto showFindings = [&] {
-        shown = true;
-        std::vector<strio::Finding> found;
-        try {
-            if (findings.valid())
-                found = findings.get();
-        } catch (const std::exception&) {
-        }
-        ShowFindings(files.first(), std::move(found));
-    };
-    try {
-        MergeStrings(std::move(list), showFindings);
+        MergeStrings(std::move(list), [this] { ShowFindingsIfDone(); });
     } catch (...) {
-        if (!shown)
-            showFindings();
+        ShowFindingsIfDone();
         throw;
     }
+}
+
+void TfmMain::StartFindingsPass(const std::string& path, const QString& fileName) {
+    DropPendingFindings();
+    auto pending = std::make_unique<PendingFindings>();
+    pending->drop = ++drops_;
+    pending->fileName = fileName;
+    try {
+        pending->result = std::async(
+            std::launch::async, [this, pass = findingsPass_, path, stop = &pending->stop, drop = pending->drop] {
+                // Posted however the pass ends; the window waits for this thread before it goes.
+                struct Report {
+                    TfmMain* window;
+                    std::uint64_t drop;
+                    ~Report() {
+                        QMetaObject::invokeMethod(
+                            window, [w = window, d = drop] { w->FindingsPassEnded(d); }, Qt::QueuedConnection);
+                    }
+                } report{this, drop};
+                GiveWayToOtherThreads();
+                return pass(path, *stop);
+            });
+    } catch (const std::system_error&) {
+        return; // no thread for the pass: no note
+    }
+    findings_ = std::move(pending);
+}
+
+namespace {
+
+std::vector<strio::Finding> TakeFindings(std::future<std::vector<strio::Finding>>& result) {
+    try {
+        return result.get();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+void TfmMain::ShowFindingsIfDone() {
+    if (!findings_)
+        return;
+    if (findings_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ShowFindings(findings_->fileName, {}); // the former file's note is not this one's
+        return;
+    }
+    const std::unique_ptr<PendingFindings> done = std::move(findings_);
+    ShowFindings(done->fileName, TakeFindings(done->result));
+}
+
+void TfmMain::FindingsPassEnded(std::uint64_t drop) {
+    if (!findings_ || findings_->drop != drop)
+        return;
+    const std::unique_ptr<PendingFindings> done = std::move(findings_);
+    ShowFindings(done->fileName, TakeFindings(done->result));
+}
+
+void TfmMain::DropPendingFindings() {
+    if (!findings_)
+        return;
+    findings_->stop.store(true, std::memory_order_relaxed);
+    findings_.reset(); // waits for the pass to end
 }
 
 void TfmMain::SetFindingsPass(FindingsPass pass) {
@@ -243,6 +280,7 @@ void TfmMain::BtnFindingsClick() {
 
 void TfmMain::BtnClearClick() {
     ChangeRows([this] { rows_.Clear(); });
+    DropPendingFindings();
     ShowFindings(QString(), {});
 }
 

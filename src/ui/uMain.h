@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <future>
 #include <string>
 #include <vector>
@@ -84,7 +85,9 @@ public:
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 
     // The pass that lists what the reader passes over in a dropped file, run beside the merge once the file has
-    // passed the format check. Tests replace it; a pass set here reads on to its end.
+    // passed the format check, on a thread that gives way to the merge. Its note is shown before the summary box
+    // when the pass is done by then, otherwise as soon as it is. Tests replace it; a pass set here reads on to
+    // its end.
     using FindingsPass = std::function<std::vector<strio::Finding>(const std::string& path)>;
     void SetFindingsPass(FindingsPass pass);
 
@@ -148,6 +151,24 @@ private:
     using StoppableFindingsPass =
         std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
     StoppableFindingsPass findingsPass_;
+    // The pass of the last file merged, until its note is shown; counted, so that a pass whose file is no longer
+    // the last one merged, or whose rows were cleared, shows nothing.
+    struct PendingFindings {
+        std::uint64_t drop = 0;
+        QString fileName;
+        std::atomic<bool> stop{false};
+        std::future<std::vector<strio::Finding>> result;
+    };
+    std::unique_ptr<PendingFindings> findings_;
+    std::uint64_t drops_ = 0;
+    // Starts the pass over `path` for the drop of `fileName`; a pass that cannot start leaves no note.
+    void StartFindingsPass(const std::string& path, const QString& fileName);
+    // Once the file is merged: its note when the pass is done; otherwise the former note goes until it is.
+    void ShowFindingsIfDone();
+    // On the window's thread once the pass of drop `drop` has ended: its note, unless that drop is past.
+    void FindingsPassEnded(std::uint64_t drop);
+    // Stops the pending pass, whose findings are no longer wanted, and waits for it to end.
+    void DropPendingFindings();
     // Reads ahead, while the user picks a file, what the first merge would otherwise begin with.
     std::future<void> mergeReadied_;
 

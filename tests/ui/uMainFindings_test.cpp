@@ -8,6 +8,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 using uitest::Window;
 
 namespace {
@@ -59,7 +64,7 @@ private slots:
         QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:" + QString::fromStdString(table::SummaryText(counts))}));
         QCOMPARE(w.window->Rows().size(), expected.size());
 
-        QVERIFY(Note(w)->isVisible());
+        QTRY_VERIFY(Note(w)->isVisible());
         QCOMPARE(Note(w)->text(), QStringLiteral("注意 3 件"));
         QVERIFY(!FindingsWindow(w) || !FindingsWindow(w)->isVisible());
         QTest::mouseClick(Note(w), Qt::LeftButton);
@@ -77,13 +82,14 @@ private slots:
     void the_note_is_replaced_by_the_next_drop_and_cleared_by_clear() {
         Window w;
         Drop(w, QStringLiteral("odd.str"), kOdd);
+        QTRY_VERIFY(Note(w)->isVisible());
         QTest::mouseClick(Note(w), Qt::LeftButton);
         QAbstractItemModelTester tester(
             FindingsWindow(w)->findChild<QTableView*>(QStringLiteral("LstFindings"))->model(),
             QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         Drop(w, QStringLiteral("one.str"), "TXT\r\nNumStrings 2\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"1\"\r\n");
-        QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
+        QTRY_COMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
         QCOMPARE(FindingsWindow(w)->windowTitle(), QStringLiteral("注意 — one.str"));
         QCOMPARE(ListedLines(w), QList<int>({2}));
 
@@ -92,7 +98,7 @@ private slots:
         QVERIFY(!FindingsWindow(w)->isVisible());
 
         Drop(w, QStringLiteral("odd.str"), kOdd);
-        QVERIFY(Note(w)->isVisible());
+        QTRY_VERIFY(Note(w)->isVisible());
         QTest::mouseClick(w.Find<QPushButton>("BtnClear"), Qt::LeftButton);
         QVERIFY(Note(w)->isHidden());
     }
@@ -107,7 +113,7 @@ private slots:
         QFETCH(int, failure);
         Window w;
         Drop(w, QStringLiteral("odd.str"), kOdd);
-        QVERIFY(Note(w)->isVisible());
+        QTRY_VERIFY(Note(w)->isVisible());
         w.dialogs.Forget();
         w.window->SetFindingsPass([failure](const std::string&) -> std::vector<strio::Finding> {
             if (failure == 0)
@@ -121,10 +127,51 @@ private slots:
         QVERIFY(Note(w)->isHidden()); // the former file's note is gone with its drop
     }
 
+    // The summary box comes when the rows are merged, not when the pass is done; the note follows on its own.
+    void the_summary_box_does_not_wait_for_the_findings() {
+        Window w;
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        w.window->SetFindingsPass([released](const std::string&) {
+            released.wait();
+            return std::vector<strio::Finding>{{3, strio::Finding::Kind::InvalidBytes, "bad"}};
+        });
+        w.DropStr(QStringLiteral("a.str"), {{"A", "1"}});
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：1 追加：1 更新:0 同一：0"}));
+        QVERIFY(Note(w)->isHidden());
+        release->set_value();
+        QTRY_VERIFY(Note(w)->isVisible());
+        QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
+    }
+
+    // Findings that come after their file was followed by another one, or after Clear, are not shown.
+    void findings_of_a_past_drop_or_cleared_rows_never_show() {
+        Window w;
+        w.window->SetFindingsPass([](const std::string& path) {
+            std::vector<strio::Finding> found;
+            if (path.ends_with("slow.str")) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                found.push_back({3, strio::Finding::Kind::InvalidBytes, "bad"});
+            }
+            return found;
+        });
+        w.DropStr(QStringLiteral("slow.str"), {{"A", "1"}});
+        w.DropStr(QStringLiteral("quick.str"), {{"A", "2"}});
+        QTest::qWait(300);
+        QVERIFY(Note(w)->isHidden());
+
+        w.DropStr(QStringLiteral("slow.str"), {{"A", "1"}});
+        QTest::mouseClick(w.Find<QPushButton>("BtnClear"), Qt::LeftButton);
+        QTest::qWait(300);
+        QVERIFY(Note(w)->isHidden());
+        QCOMPARE(w.window->Rows().size(), 0u);
+    }
+
     // No note was there when Tab order was first settled; once shown it follows Clear, and Space opens the list.
     void the_note_is_reached_by_keyboard() {
         Window w;
         Drop(w, QStringLiteral("odd.str"), kOdd);
+        QTRY_VERIFY(Note(w)->isVisible());
         w.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         w.Find<QPushButton>("BtnClear")->setFocus();
