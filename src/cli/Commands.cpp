@@ -228,7 +228,11 @@ bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& conte
         });
     };
     std::future<std::optional<strio::PackedStrList>> next = load(m.files[0]);
-    table::ReadyMerge();
+    try {
+        table::ReadyMerge();
+    } catch (const std::exception&) {
+        // The merge meets the same failure where it needs the order, and reports it there.
+    }
     for (std::size_t i = 0; i < m.files.size(); ++i) {
         context.file = m.files[i];
         std::optional<strio::PackedStrList> list = next.get();

@@ -45,12 +45,15 @@ public:
 
     void Add(std::string_view id, long long line) { probes_.push_back({Hash(id), line}); }
 
-    // For each ID that occurs more than once: its first spelling and every line, in file order.
-    template <typename F> void ForEachDuplicate(const Reopen& reopen, F report) {
+    // For each ID that occurs more than once: its first spelling and every line, in file order. Once `stop` is
+    // set, nothing more is reported.
+    template <typename F> void ForEachDuplicate(const Reopen& reopen, const std::atomic<bool>* stop, F report) {
         KeepRepeatedHashes();
-        if (probes_.empty())
+        if (probes_.empty() || Stopped(stop))
             return;
-        std::map<long long, std::string> ids = ReadIds(reopen);
+        std::map<long long, std::string> ids = ReadIds(reopen, stop);
+        if (Stopped(stop))
+            return;
         std::map<std::string, std::vector<long long>> byKey; // key -> lines, in file order
         for (const auto& [line, id] : ids)
             byKey[Key(id)].push_back(line);
@@ -68,6 +71,10 @@ private:
         std::uint64_t hash;
         long long line;
     };
+
+    static bool Stopped(const std::atomic<bool>* stop) noexcept {
+        return stop && stop->load(std::memory_order_relaxed);
+    }
 
     // The default key folds the ASCII letters that are characters of their own; the second byte of a
     // double-byte character stays, so that ア (83 41) never meets ヂ (83 61).
@@ -142,13 +149,13 @@ private:
 
     // The IDs on the lines of the entries left, read again from the ID lines, which come first on their line
     // number. The first pass reads on past a 0x1A inside an entry, so this one stops only at the end of the data.
-    std::map<long long, std::string> ReadIds(const Reopen& reopen) const {
+    std::map<long long, std::string> ReadIds(const Reopen& reopen, const std::atomic<bool>* stop) const {
         std::map<long long, std::string> ids;
         for (const Probe& p : probes_)
             ids.emplace(p.line, std::string());
         std::unique_ptr<TextReader> reader = reopen();
         long long last = 0;
-        while (!reader->AtEndOfData() && last < ids.rbegin()->first) {
+        while (!reader->AtEndOfData() && last < ids.rbegin()->first && !Stopped(stop)) {
             long long lineNo = reader->LineNumber();
             std::string_view line = reader->ReadLine();
             if (lineNo == last)
@@ -280,18 +287,22 @@ std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
         ++entries_;
         duplicates_.Add(id_, idLine);
     }
+    if (Stopped())
+        return {};
     if (long long rest = reader_.CountRest(); rest > 0)
         Add(reader_.LineNumber(), Kind::AfterEofMark,
             "0x1A（EOF 記号）以降の " + std::to_string(rest) + " バイトは読まれません");
     if (Stopped())
         return {};
-    duplicates_.ForEachDuplicate(reopen, [&](std::string_view id, const std::vector<long long>& lines) {
+    duplicates_.ForEachDuplicate(reopen, stop_, [&](std::string_view id, const std::vector<long long>& lines) {
         std::string list;
         for (long long l : lines)
             list += (list.empty() ? "" : ", ") + std::to_string(l);
         Add(lines[0], Kind::DuplicateId,
             "ID「" + ansi::ToUtf8(id) + "」が " + std::to_string(lines.size()) + " 回あります（" + list + " 行目）");
     });
+    if (Stopped())
+        return {};
     if (countLine_ > 0) {
         long long count = -1;
         auto [end, ec] = std::from_chars(countText_.data(), countText_.data() + countText_.size(), count);

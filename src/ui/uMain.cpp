@@ -190,7 +190,8 @@ void TfmMain::StartFindingsPass(const std::string& path, const QString& fileName
                 return pass(path, *stop);
             });
     } catch (const std::system_error&) {
-        return; // no thread for the pass: no note
+        ShowFindings(fileName, {}); // no thread for the pass: no note, and the former file's note goes
+        return;
     }
     findings_ = std::move(pending);
 }
@@ -222,7 +223,7 @@ void TfmMain::FindingsPassEnded(std::uint64_t drop) {
     if (!findings_ || findings_->drop != drop)
         return;
     const std::unique_ptr<PendingFindings> done = std::move(findings_);
-    ShowFindings(done->fileName, TakeFindings(done->result));
+    Guard([&] { ShowFindings(done->fileName, TakeFindings(done->result)); });
 }
 
 void TfmMain::DropPendingFindings() {

@@ -87,9 +87,13 @@ public:
     // The pass that lists what the reader passes over in a dropped file, run beside the merge once the file has
     // passed the format check, on a thread that gives way to the merge. Its note is shown before the summary box
     // when the pass is done by then, otherwise as soon as it is. Tests replace it; a pass set here reads on to
-    // its end.
+    // its end, a stoppable one is told to stop when its findings are no longer wanted (a later drop, Clear, the
+    // window closing), which then waits for it to end.
     using FindingsPass = std::function<std::vector<strio::Finding>(const std::string& path)>;
     void SetFindingsPass(FindingsPass pass);
+    using StoppableFindingsPass =
+        std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
+    void SetFindingsPass(StoppableFindingsPass pass) { findingsPass_ = std::move(pass); }
 
     // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title.
     void Guard(const std::function<void()>& handler);
@@ -147,9 +151,6 @@ private:
     QString carriedFileName_;
     int carriedFilterIndex_ = 0;
     bool settingsWritten_ = false;
-    // Set `stop` once the file has failed the format check: the pass may then end early, its findings unused.
-    using StoppableFindingsPass =
-        std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
     StoppableFindingsPass findingsPass_;
     // The pass of the last file merged, until its note is shown; counted, so that a pass whose file is no longer
     // the last one merged, or whose rows were cleared, shows nothing.

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -115,7 +116,9 @@ private slots:
         Drop(w, QStringLiteral("odd.str"), kOdd);
         QTRY_VERIFY(Note(w)->isVisible());
         w.dialogs.Forget();
-        w.window->SetFindingsPass([failure](const std::string&) -> std::vector<strio::Finding> {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        w.window->SetFindingsPass([failure, ran](const std::string&) -> std::vector<strio::Finding> {
+            *ran = true;
             if (failure == 0)
                 throw strio::EInOutError(5);
             throw std::bad_alloc();
@@ -124,7 +127,10 @@ private slots:
         w.DropStr(QStringLiteral("next.str"), {{"ＫＥＹ", "changed"}, {"new", "1"}});
         QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：2 追加：1 更新:1 同一：0"}));
         QCOMPARE(w.window->Rows().size(), 3u);
+        QTRY_VERIFY(*ran);
+        QTest::qWait(50); // the failed pass's report
         QVERIFY(Note(w)->isHidden()); // the former file's note is gone with its drop
+        QCOMPARE(w.dialogs.events.size(), 2);
     }
 
     // The summary box comes when the rows are merged, not when the pass is done; the note follows on its own.
@@ -144,27 +150,63 @@ private slots:
         QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
     }
 
-    // Findings that come after their file was followed by another one, or after Clear, are not shown.
-    void findings_of_a_past_drop_or_cleared_rows_never_show() {
-        Window w;
-        w.window->SetFindingsPass([](const std::string& path) {
-            std::vector<strio::Finding> found;
-            if (path.ends_with("slow.str")) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                found.push_back({3, strio::Finding::Kind::InvalidBytes, "bad"});
-            }
-            return found;
-        });
-        w.DropStr(QStringLiteral("slow.str"), {{"A", "1"}});
-        w.DropStr(QStringLiteral("quick.str"), {{"A", "2"}});
-        QTest::qWait(300);
-        QVERIFY(Note(w)->isHidden());
+    // A pass whose findings are no longer wanted is told to stop, and the window waits for it only that long;
+    // what it gives is never shown.
+    void a_pass_no_longer_wanted_is_stopped_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("a later drop") << 0;
+        QTest::newRow("Clear") << 1;
+        QTest::newRow("the window closed") << 2;
+    }
 
+    void a_pass_no_longer_wanted_is_stopped() {
+        QFETCH(int, how);
+        Window w;
+        auto sawStop = std::make_shared<std::atomic<bool>>(false);
+        w.window->SetFindingsPass(ui::TfmMain::StoppableFindingsPass(
+            [sawStop](const std::string& path, const std::atomic<bool>& stop) {
+                std::vector<strio::Finding> found;
+                if (path.ends_with("slow.str")) {
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                    while (!stop && std::chrono::steady_clock::now() < giveUp)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    *sawStop = stop.load();
+                    found.push_back({3, strio::Finding::Kind::InvalidBytes, "bad"});
+                }
+                return found;
+            }));
         w.DropStr(QStringLiteral("slow.str"), {{"A", "1"}});
-        QTest::mouseClick(w.Find<QPushButton>("BtnClear"), Qt::LeftButton);
-        QTest::qWait(300);
+        const auto start = std::chrono::steady_clock::now();
+        if (how == 0)
+            w.DropStr(QStringLiteral("quick.str"), {{"A", "2"}});
+        else if (how == 1)
+            QTest::mouseClick(w.Find<QPushButton>("BtnClear"), Qt::LeftButton);
+        else
+            w.window.reset();
+        QVERIFY(*sawStop);
+        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+        if (how == 2)
+            return;
+        QTest::qWait(50);
         QVERIFY(Note(w)->isHidden());
-        QCOMPARE(w.window->Rows().size(), 0u);
+        QCOMPARE(w.window->Rows().size(), how == 0 ? 1u : 0u);
+    }
+
+    // A file refused by the format check leaves the rows as they were, and the pending note of their file comes.
+    void a_refused_file_leaves_the_pending_note() {
+        Window w;
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        w.window->SetFindingsPass([released](const std::string&) {
+            released.wait();
+            return std::vector<strio::Finding>{{3, strio::Finding::Kind::InvalidBytes, "bad"}};
+        });
+        w.DropStr(QStringLiteral("a.str"), {{"A", "1"}});
+        Drop(w, QStringLiteral("not.str"), "no STR file\r\n");
+        QCOMPARE(w.dialogs.events.last(), QStringLiteral("警告:STRファイルではありません"));
+        release->set_value();
+        QTRY_VERIFY(Note(w)->isVisible());
+        QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
     }
 
     // No note was there when Tab order was first settled; once shown it follows Clear, and Space opens the list.
