@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
@@ -101,7 +102,7 @@ struct CodeTable {
     std::array<bool, 256> singleChanges{};
     std::array<std::string, 256> singleRoundTrip;
     std::vector<unsigned char> pairChanges = std::vector<unsigned char>(65536);
-    std::vector<std::string> pairRoundTrip = std::vector<std::string>(65536);
+    std::unordered_map<int, std::string> pairRoundTrip; // only for the pairs that change: a few hundred
     // What a round trip does to a text at a single byte and at a lead/second byte pair, in one table each for the
     // scan of NormalizeRoundTrip: Keeps and Changes may be ORed.
     enum Trip : unsigned char { Keeps = 0, Changes = 1, Stops = 2, Pairs = 3 };
@@ -357,7 +358,7 @@ void NormalizeRoundTrip(std::string& bytes) {
         } else {
             int index = c << 8 | static_cast<unsigned char>(bytes[i + 1]);
             if (t.pairChanges[index])
-                out += t.pairRoundTrip[index];
+                out += t.pairRoundTrip.at(index);
             else
                 out.append(bytes, i, 2);
             ++i;
