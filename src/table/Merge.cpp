@@ -3,7 +3,6 @@
 #include "LineSorter.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
-#include "Prefetch.h"
 #include "SortProc.h"
 
 #include <algorithm>
@@ -103,18 +102,8 @@ void AppendNewRows(ComparisonTable& rows, const strio::PackedStrList& lines, con
     const std::size_t needed = rows.size() + rest.size();
     if (needed > rows.capacity())
         rows.Reserve(needed + needed / 8);
-    // The lines come in sorted order, from all over the list: each line's entry, then its bytes, are fetched
-    // from memory some lines ahead.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t k = 0; k < rest.size(); ++k) {
-        if (k + 2 * kAhead < rest.size())
-            PrefetchAddress(lines.EntryAddress(rest[k + 2 * kAhead]));
-        if (k + kAhead < rest.size()) {
-            const strio::StrEntryView ahead = lines[rest[k + kAhead]];
-            PrefetchAddress(ahead.Id.data());
-            PrefetchAddress(ahead.Text.data() + ahead.Text.size());
-        }
-        const strio::StrEntryView e = lines[rest[k]];
+    for (std::uint32_t i : rest) {
+        const strio::StrEntryView e = lines[i];
         rows.Append(RowState::Added, e.Id, e.Text);
         ++counts.Added;
         stepper.Step(1);
