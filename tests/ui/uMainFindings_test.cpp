@@ -47,6 +47,17 @@ QString Drop(Window& w, const QString& name, const std::string& bytes) {
     return path;
 }
 
+// Makes the window's findings pass wait until the promise returned is kept, then find one thing.
+std::shared_ptr<std::promise<void>> HoldBackPass(Window& w) {
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    w.window->SetFindingsPass([released](const std::string&) {
+        released.wait();
+        return std::vector<strio::Finding>{{3, strio::Finding::Kind::InvalidBytes, "bad"}};
+    });
+    return release;
+}
+
 } // namespace
 
 class uMainFindingsTest : public QObject {
@@ -136,12 +147,7 @@ private slots:
     // The summary box comes when the rows are merged, not when the pass is done; the note follows on its own.
     void the_summary_box_does_not_wait_for_the_findings() {
         Window w;
-        auto release = std::make_shared<std::promise<void>>();
-        std::shared_future<void> released = release->get_future().share();
-        w.window->SetFindingsPass([released](const std::string&) {
-            released.wait();
-            return std::vector<strio::Finding>{{3, strio::Finding::Kind::InvalidBytes, "bad"}};
-        });
+        const std::shared_ptr<std::promise<void>> release = HoldBackPass(w);
         w.DropStr(QStringLiteral("a.str"), {{"A", "1"}});
         QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：1 追加：1 更新:0 同一：0"}));
         QVERIFY(Note(w)->isHidden());
@@ -195,12 +201,7 @@ private slots:
     // A file refused by the format check leaves the rows as they were, and the pending note of their file comes.
     void a_refused_file_leaves_the_pending_note() {
         Window w;
-        auto release = std::make_shared<std::promise<void>>();
-        std::shared_future<void> released = release->get_future().share();
-        w.window->SetFindingsPass([released](const std::string&) {
-            released.wait();
-            return std::vector<strio::Finding>{{3, strio::Finding::Kind::InvalidBytes, "bad"}};
-        });
+        const std::shared_ptr<std::promise<void>> release = HoldBackPass(w);
         w.DropStr(QStringLiteral("a.str"), {{"A", "1"}});
         Drop(w, QStringLiteral("not.str"), "no STR file\r\n");
         QCOMPARE(w.dialogs.events.last(), QStringLiteral("警告:STRファイルではありません"));
