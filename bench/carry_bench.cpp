@@ -1,7 +1,7 @@
 // Carrying a translation over to a million rows, against the Save command on the same table, each timed as the
 // window runs it: the Save copies the rows' IDs and texts into a list and writes it with the STR writer; the carry
-// keys the IDs of the "同一" rows, looks up every line of a million-entry old translation among them and hands the
-// same writer each entry where it stands, in the table or the translation. Goal: the carry takes at most 1.5 times
+// keys the IDs of the "同一" rows, looks up every line of a million-entry old translation among them, copies the
+// carried texts in display order and hands the same writer each entry. Goal: the carry takes at most 1.5 times
 // as long as the Save; BM_CarryAgainstSaveInTurn gives the ratio with the two run in turn.
 //
 // The table: a million IDs merged from two versions of a file, 60% identical, 25% changed, 10% new in the second

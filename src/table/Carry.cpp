@@ -59,6 +59,10 @@ public:
 
     std::size_t size() const noexcept { return entry_.size(); }
     std::uint32_t Entry(std::size_t i) const noexcept { return entry_[i]; }
+    // The first key whose entry is `entry` or later.
+    std::size_t FirstFrom(std::uint32_t entry) const noexcept {
+        return static_cast<std::size_t>(std::lower_bound(entry_.begin(), entry_.end(), entry) - entry_.begin());
+    }
 
     // Groups the keys added: at most half of the slots are taken. The slot of the key a few places on is fetched
     // from memory while a key goes in.
@@ -180,10 +184,44 @@ void GoThrough(const ComparisonTable& rows, std::size_t first, std::size_t last,
         const bool identical = row.State == RowState::Identical;
         if (identical || !identicalOnly)
             lookUps.Add(static_cast<std::uint32_t>(entries.size()), row.Id);
-        entries.push_back({static_cast<std::uint32_t>(pos), identical ? kIdentical : CarriedEntry::kNone});
+        entries.push_back({static_cast<std::uint32_t>(pos), identical ? kIdentical : CarriedEntry::kNone, {}});
     }
     if (progress && (last - first) % kStep != 0)
         progress->Step(static_cast<std::int64_t>((last - first) % kStep));
+}
+
+// The entries [first, last) settled, and what they add to the new translation.
+struct Settled {
+    std::vector<TodoRow> Todo;
+    strio::ByteBlocks Texts;
+    std::int64_t Carried = 0;
+    std::int64_t Untranslated = 0;
+};
+
+// Settles the entries [first, last), whose keys start with key `key`: a "同一" entry whose ID has a translation is
+// carried, its text copied, the others go to the to-do list. `lineOf(k)` gives key k's line in the translation or
+// kNone; the lines a few keys on are fetched from memory while an entry is settled.
+template <typename LineOf>
+void Settle(std::vector<CarriedEntry>& entries, std::size_t first, std::size_t last, const LookUps& lookUps,
+            std::size_t key, const LineOf& lineOf, const strio::StrList& translation, Settled& settled) {
+    for (std::size_t e = first; e < last; ++e) {
+        CarriedEntry& entry = entries[e];
+        std::uint32_t line = TodoRow::kNone;
+        if (key < lookUps.size() && lookUps.Entry(key) == e) {
+            if (key + kAhead < lookUps.size() && lineOf(key + kAhead) != TodoRow::kNone)
+                PrefetchAddress(&translation[lineOf(key + kAhead)]);
+            line = lineOf(key++);
+        }
+        if (entry.Translation == kIdentical && line != TodoRow::kNone) {
+            entry.Translation = line;
+            entry.Text = settled.Texts.Keep(translation[line].Text);
+            ++settled.Carried;
+        } else {
+            entry.Translation = CarriedEntry::kNone;
+            settled.Todo.push_back({entry.Row, line});
+            ++settled.Untranslated;
+        }
+    }
 }
 
 } // namespace
@@ -199,7 +237,6 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     const bool large = rows.size() >= kParallelFrom && oldTranslation.size() >= kParallelFrom;
     CarriedTranslation carried;
     carried.Table = &rows;
-    carried.OldTranslation = &oldTranslation;
     std::vector<CarriedEntry>& entries = carried.Entries;
 
     // One pass over the rows, each half of them on a thread: the entries to write, and the keys of the IDs to look
@@ -230,34 +267,34 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
         large, [&] { lookUps.Find(oldTranslation, half, oldTranslation.size(), foundLater); },
         [&] { lookUps.Find(oldTranslation, 0, half, found); });
 
-    std::size_t next = 0;
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        CarriedEntry& entry = entries[e];
-        std::uint32_t line = TodoRow::kNone;
-        if (next < lookUps.size() && lookUps.Entry(next) == e) {
-            const std::uint32_t group = lookUps.GroupOf(next++);
-            line = found[group] != LookUps::kNone ? found[group] : foundLater[group];
-        }
-        if (entry.Translation == kIdentical && line != TodoRow::kNone) {
-            entry.Translation = line;
-            ++carried.Counts.Carried;
-        } else {
-            entry.Translation = CarriedEntry::kNone;
-            carried.Todo.push_back({entry.Row, line});
-            ++carried.Counts.Untranslated;
-        }
-    }
+    // Each entry settled, each half of them on a thread.
+    const auto lineOf = [&](std::size_t key) {
+        const std::uint32_t group = lookUps.GroupOf(key);
+        return found[group] != LookUps::kNone ? found[group] : foundLater[group];
+    };
+    const std::size_t halfEntries = large ? entries.size() / 2 : entries.size();
+    Settled settled, settledLater;
+    strio::Beside(
+        large,
+        [&] {
+            Settle(entries, halfEntries, entries.size(), lookUps,
+                   lookUps.FirstFrom(static_cast<std::uint32_t>(halfEntries)), lineOf, oldTranslation, settledLater);
+        },
+        [&] { Settle(entries, 0, halfEntries, lookUps, 0, lineOf, oldTranslation, settled); });
+    carried.Todo = std::move(settled.Todo);
+    carried.Todo.insert(carried.Todo.end(), settledLater.Todo.begin(), settledLater.Todo.end());
+    carried.Texts = std::move(settled.Texts);
+    carried.Texts.Adopt(std::move(settledLater.Texts));
+    carried.Counts.Carried = settled.Carried + settledLater.Carried;
+    carried.Counts.Untranslated = settled.Untranslated + settledLater.Untranslated;
     carried.Counts.Written = static_cast<std::int64_t>(entries.size());
     return carried;
 }
 
 strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
-    if (i + kAhead < Entries.size() && Entries[i + kAhead].Translation != CarriedEntry::kNone)
-        PrefetchAddress(&(*OldTranslation)[Entries[i + kAhead].Translation]);
     const CarriedEntry& e = Entries[i];
     const Row& row = Table->at(e.Row);
-    return {row.Id, e.Translation == CarriedEntry::kNone ? std::string_view(row.Text)
-                                                         : std::string_view((*OldTranslation)[e.Translation].Text)};
+    return {row.Id, e.Translation == CarriedEntry::kNone ? row.Text : e.Text};
 }
 
 std::string CarryText(const CarryCounts& counts) {

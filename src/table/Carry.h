@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ByteBlocks.h"
 #include "ComparisonTable.h"
 #include "Merge.h"
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Carrying a translation over to a new version of its original: the table holds the merge of the original's
@@ -36,6 +38,7 @@ struct CarriedEntry {
     static constexpr std::uint32_t kNone = TodoRow::kNone;
     std::uint32_t Row = 0;
     std::uint32_t Translation = kNone;
+    std::string_view Text; // where carried, the carry's copy of that entry's text
 };
 
 struct CarriedTranslation {
@@ -43,12 +46,12 @@ struct CarriedTranslation {
     std::vector<TodoRow> Todo;         // the rows written untranslated, in display order
     CarryCounts Counts;
 
-    // Entry i's ID and text: the row's own or the old translation's, valid as long as both are, and unchanged.
-    // Asked for in order, the entries ahead are fetched from memory while these are written.
+    // Entry i's ID and text, valid as long as the table and this are, and unchanged.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
-    const ComparisonTable* Table = nullptr;         // the table carried from
-    const strio::StrList* OldTranslation = nullptr; // the old translation
+    const ComparisonTable* Table = nullptr; // the table carried from
+    // The carried texts, copied in display order, so that the entries are written from memory read in order.
+    strio::ByteBlocks Texts;
 };
 
 // One entry for every row, in display order, that the new original holds ("追加", "更新" or "同一"; a row
