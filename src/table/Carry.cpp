@@ -208,8 +208,11 @@ void Settle(std::vector<CarriedEntry>& entries, std::size_t first, std::size_t l
         CarriedEntry& entry = entries[e];
         std::uint32_t line = TodoRow::kNone;
         if (key < lookUps.size() && lookUps.Entry(key) == e) {
-            if (key + kAhead < lookUps.size() && lineOf(key + kAhead) != TodoRow::kNone)
-                PrefetchAddress(&translation[lineOf(key + kAhead)]);
+            if (key + kAhead < lookUps.size()) {
+                const std::uint32_t ahead = lineOf(key + kAhead);
+                if (ahead != TodoRow::kNone)
+                    PrefetchAddress(&translation[ahead]);
+            }
             line = lineOf(key++);
         }
         if (entry.Translation == kIdentical && line != TodoRow::kNone) {

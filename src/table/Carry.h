@@ -38,7 +38,7 @@ struct CarriedEntry {
     static constexpr std::uint32_t kNone = TodoRow::kNone;
     std::uint32_t Row = 0;
     std::uint32_t Translation = kNone;
-    std::string_view Text; // where carried, the carry's copy of that entry's text
+    std::string_view Text; // where carried, a copy of that entry's text, held by the CarriedTranslation
 };
 
 struct CarriedTranslation {
@@ -51,6 +51,7 @@ struct CarriedTranslation {
 
     const ComparisonTable* Table = nullptr; // the table carried from
     // The carried texts, copied in display order, so that the entries are written from memory read in order.
+    // The entries' views point here: they are valid as long as this is held and left alone.
     strio::ByteBlocks Texts;
 };
 

@@ -1,10 +1,13 @@
 #include "Carry.h"
 
 #include "AnsiCodePage.h"
+#include "LocaleKey.h"
 #include "SortProc.h"
 #include "StrGenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <unordered_map>
 
 using namespace table;
 
@@ -161,6 +164,68 @@ TEST(Carry, the_same_version_twice_with_a_full_translation_carries_every_entry) 
     EXPECT_TRUE(carried.Todo.empty());
     for (std::size_t i = 0; i < carried.Entries.size(); ++i)
         ASSERT_EQ(carried.Entry(i).Text, "T" + std::string(rows.at(i).Text)) << i;
+}
+
+TEST(Carry, two_threads_settle_a_large_table_as_a_plain_scan_does) {
+    // Two versions of 30,000 entries, sorted by text so that display and merge order differ; a translation of
+    // about two IDs in three, some in upper case, some twice, with other IDs between.
+    const strio::StrList base = strgen::MakeStrList(30000);
+    ComparisonTable rows;
+    MergeStrings(rows, base);
+    MergeStrings(rows, strgen::MakeNextVersion(base));
+    SortRows(rows, 4);
+    strgen::Rng rng(7);
+    strio::StrList translation;
+    for (const strio::StrEntry& e : base) {
+        const std::uint32_t r = rng.Below(6);
+        if (r == 0)
+            continue;
+        std::string id = e.Id;
+        if (r == 1 && IsAscii(id))
+            for (char& c : id)
+                c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        translation.push_back({id, "T" + std::to_string(translation.size())});
+        if (r == 2)
+            translation.push_back({"OTHER_" + std::to_string(translation.size()), "O"});
+        if (r == 3 && rng.Below(2) == 0)
+            translation.push_back({e.Id, "again"});
+    }
+    // The plain scan: each ID's first line, by fold key.
+    std::unordered_map<std::string, std::uint32_t> first;
+    for (std::size_t i = translation.size(); i-- > 0;)
+        first[FoldKey(translation[i].Id)] = static_cast<std::uint32_t>(i);
+    for (const TodoTranslations wanted : {TodoTranslations::Wanted, TodoTranslations::NotWanted}) {
+        std::vector<std::pair<std::string_view, std::string_view>> written;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> todo;
+        for (std::size_t pos = 0; pos < rows.size(); ++pos) {
+            const Row& row = rows.at(pos);
+            if (row.State == RowState::None)
+                continue;
+            const auto line = first.find(FoldKey(row.Id));
+            const std::uint32_t found = line == first.end() ? TodoRow::kNone : line->second;
+            if (row.State == RowState::Identical && found != TodoRow::kNone) {
+                written.emplace_back(row.Id, translation[found].Text);
+                continue;
+            }
+            written.emplace_back(row.Id, row.Text);
+            todo.emplace_back(static_cast<std::uint32_t>(pos),
+                              wanted == TodoTranslations::Wanted ? found : TodoRow::kNone);
+        }
+        const CarriedTranslation carried = CarryTranslation(rows, translation, nullptr, wanted);
+        ASSERT_EQ(carried.Entries.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            ASSERT_EQ(carried.Entry(i).Id, written[i].first) << i;
+            ASSERT_EQ(carried.Entry(i).Text, written[i].second) << i;
+        }
+        ASSERT_EQ(carried.Todo.size(), todo.size());
+        for (std::size_t i = 0; i < todo.size(); ++i) {
+            ASSERT_EQ(carried.Todo[i].Row, todo[i].first) << i;
+            ASSERT_EQ(carried.Todo[i].Translation, todo[i].second) << i;
+        }
+        EXPECT_EQ(carried.Counts.Untranslated, static_cast<std::int64_t>(todo.size()));
+        EXPECT_GT(carried.Counts.Carried, 10000);
+        EXPECT_GT(carried.Counts.Untranslated, 5000);
+    }
 }
 
 } // namespace
