@@ -101,7 +101,6 @@ struct CodeTable {
     std::array<bool, 256> isAdded{};
     std::array<bool, 256> singleChanges{};
     std::array<std::string, 256> singleRoundTrip;
-    std::vector<unsigned char> pairChanges = std::vector<unsigned char>(65536);
     std::unordered_map<int, std::string> pairRoundTrip; // only for the pairs that change: a few hundred
     // What a round trip does to a text at a single byte and at a lead/second byte pair, in one table each for the
     // scan of NormalizeRoundTrip: Keeps and Changes may be ORed.
@@ -153,7 +152,7 @@ struct CodeTable {
         }
         for (int index = 0; index < 65536; ++index)
             if (IsCharacter(pair[index]))
-                pairTrip[index] = pairChanges[index] ? Changes : Keeps;
+                pairTrip[index] = pairRoundTrip.count(index) != 0 ? Changes : Keeps;
     }
 
     void AddSystemSingles() {
@@ -189,10 +188,8 @@ struct CodeTable {
                 continue;
             char two[2] = {static_cast<char>(index >> 8), static_cast<char>(index & 0xFF)};
             std::string back = Encode(std::u16string_view(&pair[index], 1));
-            if (back != std::string_view(two, 2)) {
-                pairChanges[index] = 1;
+            if (back != std::string_view(two, 2))
                 pairRoundTrip[index] = back;
-            }
         }
     }
 
@@ -357,7 +354,7 @@ void NormalizeRoundTrip(std::string& bytes) {
                 out += static_cast<char>(c);
         } else {
             int index = c << 8 | static_cast<unsigned char>(bytes[i + 1]);
-            if (t.pairChanges[index])
+            if (t.pairTrip[index] == CodeTable::Changes)
                 out += t.pairRoundTrip.at(index);
             else
                 out.append(bytes, i, 2);
