@@ -19,8 +19,8 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
-                               "[--sort COLUMN]... FILE... | carry --translation OLD_TR [-o OUT] [--todo CSV] "
-                               "[--sort COLUMN]... FILE... | --help\n";
+                               "[--sort COLUMN]... FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] "
+                               "[--todo CSV] [--sort COLUMN]... FILE... | --help\n";
 
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
@@ -28,7 +28,7 @@ text entries) in a terminal, as the velbrook window does with dropped files.
 usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
-  velbrook-cli carry --translation OLD_TR [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
+  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
   velbrook-cli --help
 
 check FILE
@@ -70,25 +70,36 @@ merge FILE...
     exit 0  every FILE merged and every output written.
     exit 2  a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
 
-carry --translation OLD_TR FILE...
+carry --translation OLD_TR [--original ORIG] FILE...
   Carries a translation over to a new version of its original, as the window's command 翻訳を引き継いで保存...
   does. The FILEs are the versions of the original, oldest first, merged as merge does (with its summary
-  lines), so the last FILE is the new original; OLD_TR is the translation of the version before it, an STR file
-  with the same IDs. Every row the new original holds (追加, 更新 or 同一; a row without a state is gone from it
-  and not written) gives one entry, in display order, with the row's ID and
-    - for a 同一 row whose ID OLD_TR holds (letter case ignored, as the merge matches IDs; of several entries
-      with that ID the first in the file): the translated text from OLD_TR, carried;
-    - for every other row (追加, 更新, or 同一 without a translation): the new original's text, to translate.
-  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate.
-  An OLD_TR that fails the format check or cannot be read: exit 2 as for a FILE, nothing is written.
+  lines), so the last FILE is the new original. OLD_TR is the translation, an STR file with the same IDs, and
+  ORIG the version of the original it was made from; without --original, the FILE before the last (a single
+  FILE without --original is a usage error: there is nothing to compare with).
+  Every row the new original holds (追加, 更新 or 同一; a row without a state is gone from it and not written)
+  gives one entry, in display order, with the row's ID. It is carried (OLD_TR's text written) when
+    - ORIG has an entry of the row's ID (letter case ignored, as the merge matches IDs) with the row's current
+      text, byte for byte: the text the translation was made from is still the text to translate;
+    - OLD_TR has the entry that goes with that one: the j-th entry of an ID in ORIG goes with the j-th entry of
+      that ID in OLD_TR, in file order (rows of an ID that occurs several times take ORIG's entries with their
+      text in turn, in number order);
+    - and the translated text is no untranslated copy: not empty where ORIG's text is not, and not equal to
+      ORIG's text where that holds Japanese letters (hiragana, katakana, kanji).
+  Every other row gets the new original's text, to translate.
+  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate; where
+  nothing was carried although OLD_TR holds IDs of the new original, also the line
+  "引継：0 — 翻訳とその原文の指定を確かめてください".
+  An OLD_TR or ORIG that fails the format check or cannot be read: exit 2 as for a FILE, nothing is written.
 
   -o OUT         Writes the new translation as an STR file in the layout of the Save command ("-": standard
                  output). An existing OUT, OLD_TR included, is replaced only once the new file is complete.
                  Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
                  the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳", then
-                 the ID, state, current text, previous text and OLD_TR's text for that ID, if any, per row (a
-                 changed entry comes with the translation it had). Only one of -o and --todo may be "-".
+                 the ID, state, current text, previous text and the translation that goes with the row, if any
+                 (OLD_TR's entry paired with ORIG's entry of the row's text, else OLD_TR's entry of the row's ID
+                 at the row's place among that ID's rows), per row: a changed entry comes with the translation
+                 it had. Only one of -o and --todo may be "-".
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
@@ -121,7 +132,8 @@ struct MergeArgs {
     std::vector<std::string> files;
     std::optional<std::string> out;
     std::optional<std::string> csv;
-    std::optional<std::string> translation; // translation and todo: carry only; csv: merge only
+    std::optional<std::string> translation; // translation, original and todo: carry only; csv: merge only
+    std::optional<std::string> original;
     std::optional<std::string> todo;
     std::vector<int> sortColumns;
 };
@@ -148,7 +160,7 @@ bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std
 bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
     const bool carry = args[0] == "carry";
     const std::vector<std::string_view> options =
-        carry ? std::vector<std::string_view>{"--translation", "--todo", "--sort", "-o"}
+        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--sort", "-o"}
               : std::vector<std::string_view>{"--csv", "--sort", "-o"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -178,6 +190,8 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
             m.csv = value;
         } else if (option == "--translation") {
             m.translation = value;
+        } else if (option == "--original") {
+            m.original = value;
         } else if (option == "--todo") {
             m.todo = value;
         } else if (option == "-o") {
@@ -195,6 +209,10 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
     }
     if (carry && !m.translation) {
         error = "carry needs --translation OLD_TR";
+        return false;
+    }
+    if (carry && !m.original && m.files.size() < 2) {
+        error = "carry needs the translation's original: --original ORIG, or two FILEs or more";
         return false;
     }
     if (m.out == "-" && m.todo == "-") {
@@ -278,15 +296,17 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     std::string error;
     if (!ParseMerge(args, m, error))
         return Usage(error);
-    // The translation first: a wrong file given there stops the command before any merge.
+    // The translation and its original first: a wrong file given there stops the command before any merge.
     strio::StrList oldTranslation;
     if (!LoadFile(*m.translation, oldTranslation, context))
+        return 2;
+    strio::StrList original;
+    if (!LoadFile(m.original ? *m.original : m.files[m.files.size() - 2], original, context))
         return 2;
     table::ComparisonTable rows;
     if (!MergeFiles(m, rows, context))
         return 2;
-    const table::CarriedTranslation carried = table::CarryTranslation(
-        rows, oldTranslation, nullptr, m.todo ? table::TodoTranslations::Wanted : table::TodoTranslations::NotWanted);
+    const table::CarriedTranslation carried = table::CarryTranslation(rows, original, oldTranslation);
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);
@@ -296,6 +316,8 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
         WriteTodoCsv(rows, oldTranslation, carried.Todo, *m.todo);
     }
     std::cerr << table::CarryText(carried.Counts) << '\n';
+    if (const std::string warning = table::CarryWarning(carried.Counts); !warning.empty())
+        std::cerr << warning << '\n';
     return 0;
 }
 

@@ -61,6 +61,9 @@ public:
     // kNone when there is none.
     std::uint32_t Take(std::string_view key, std::size_t hash) noexcept;
 
+    // The line after `line` with the same name's key, or kNone: in file order until SortGroups, which sorts them.
+    std::uint32_t Next(std::uint32_t line) const noexcept { return next_[line]; }
+
 private:
     // Hashes the bytes of `text` eight at a time, the letters lowered first when `Lower`, which also gives false
     // where a byte is not ASCII.

@@ -16,6 +16,9 @@ struct SaveRequest {
     QString defaultSuffix;
     QString fileName;
     int filterIndex = 0;
+    // Whether an existing file chosen is replaced only once the user agrees. The Save command replaces it without
+    // a question; the other commands that write files ask, as desktop programs do.
+    bool confirmOverwrite = true;
 };
 
 struct SaveAnswer {
@@ -23,12 +26,14 @@ struct SaveAnswer {
     int filterIndex = 0;
 };
 
-// What the open prompt is asked with: it lists the files of `folder` (its own choice when empty).
+// What the open prompt is asked with: it lists the files of `folder` (its own choice when empty), with `fileName`,
+// where given, chosen already.
 struct OpenRequest {
     QString title;
     QStringList filters;
     QString folder;
     int filterIndex = 0;
+    QString fileName;
 };
 
 // The chosen existing file, full path, and the file type shown.

@@ -75,8 +75,7 @@ std::unique_ptr<QFileDialog> QtDialogs::MakeSaveDialog(const SaveRequest& reques
     auto dialog = std::make_unique<QFileDialog>(parent, request.title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without a question.
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     const QString filter = SelectFilter(*dialog, request.filters, request.filterIndex);
     // A name typed without an extension gets the one of the chosen file type, and the default one under "*.*",
     // as the Windows dialog does.
@@ -95,6 +94,8 @@ std::unique_ptr<QFileDialog> QtDialogs::MakeOpenDialog(const OpenRequest& reques
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     SelectFilter(*dialog, request.filters, request.filterIndex);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
     return dialog;
 }
 

@@ -163,6 +163,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     StartFindingsPass(path, files.first());
     try {
         MergeStrings(std::move(list), [this] { ShowFindingsIfDone(); });
+        mergedFiles_.append(files.first());
     } catch (...) {
         ShowFindingsIfDone();
         throw;
@@ -281,6 +282,7 @@ void TfmMain::BtnFindingsClick() {
 
 void TfmMain::BtnClearClick() {
     ChangeRows([this] { rows_.Clear(); });
+    mergedFiles_.clear();
     DropPendingFindings();
     ShowFindings(QString(), {});
 }
@@ -318,9 +320,10 @@ void TfmMain::ShowSortIndicator(std::int32_t key) {
     LstView->horizontalHeader()->setSortIndicator(column, key < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex) {
+bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite) {
     SaveRequest request;
     request.title = title;
+    request.confirmOverwrite = confirmOverwrite;
     request.filters = StrFileTypes();
     request.defaultSuffix = QStringLiteral("str");
     request.fileName = fileName;
@@ -335,7 +338,7 @@ bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filte
 }
 
 void TfmMain::BtnSaveClick() {
-    if (!AskStrSaveFile(QStringLiteral("保存ファイルの指定"), saveFileName_, saveFilterIndex_))
+    if (!AskStrSaveFile(QStringLiteral("保存ファイルの指定"), saveFileName_, saveFilterIndex_, false))
         return;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written

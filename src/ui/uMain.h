@@ -113,7 +113,10 @@ protected:
 private:
     // The save prompt for an STR file, titled `title`, offering `fileName` and `filterIndex`; on an answer both take
     // the chosen values, the chosen file becomes the last file, and true is returned.
-    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex);
+    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite);
+    // The open prompt for an STR file that must pass the format check, offering `fileName`; the file chosen, or
+    // empty when the user cancelled or the file was refused (with its box).
+    QString AskStrFile(const QString& title, const QString& fileName, const QString& folder);
     // uMainForm.cpp: the window's layout and the binding of its events.
     void BuildForm();
     void BuildList();
@@ -149,6 +152,9 @@ private:
     // What the prompts of the carry command offer next time, for this run only.
     QString translationFileName_;
     QString carriedFileName_;
+    // The files merged since the table was last cleared, in turn: the carry offers the one before the last as the
+    // translation's original.
+    QStringList mergedFiles_;
     int carriedFilterIndex_ = 0;
     bool settingsWritten_ = false;
     StoppableFindingsPass findingsPass_;

@@ -38,6 +38,7 @@ void TfmMain::CSV1Click() {
     request.defaultSuffix = QStringLiteral("csv");
     request.filterIndex = csvFilterIndex_;
     request.fileName = csvFileName_;
+    request.confirmOverwrite = true;
     if (request.fileName.isEmpty() && !lastFile_.isEmpty()) {
         // The first export offers the name of the last file, beside it, as a CSV file.
         const QFileInfo last(lastFile_);
@@ -61,39 +62,57 @@ void TfmMain::CSV1Click() {
                          QStringLiteral("書込：") + QString::number(written));
 }
 
-void TfmMain::CarryClick() {
+QString TfmMain::AskStrFile(const QString& title, const QString& fileName, const QString& folder) {
     OpenRequest open;
-    open.title = QStringLiteral("前の版の翻訳ファイルの指定");
+    open.title = title;
     open.filters = StrFileTypes();
-    const QString& near = translationFileName_.isEmpty() ? lastFile_ : translationFileName_;
+    open.fileName = fileName;
+    const QString& near = fileName.isEmpty() ? folder : fileName;
     open.folder = near.isEmpty() ? QString() : QFileInfo(near).absolutePath();
-    const std::optional<OpenAnswer> translation = dialogs_.AskOpenFile(open);
-    if (!translation)
-        return;
-    translationFileName_ = translation->fileName;
-    if (!IsStrFile(translationFileName_)) {
+    const std::optional<OpenAnswer> answer = dialogs_.AskOpenFile(open);
+    if (!answer)
+        return QString();
+    if (!IsStrFile(answer->fileName)) {
         dialogs_.Beep();
         dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
-        return;
+        return QString();
     }
-    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_))
+    return answer->fileName;
+}
+
+void TfmMain::CarryClick() {
+    const QString translation = AskStrFile(QStringLiteral("前の版の翻訳ファイルの指定"), QString(),
+                                           translationFileName_.isEmpty() ? lastFile_ : translationFileName_);
+    if (translation.isEmpty())
+        return;
+    translationFileName_ = translation;
+    // The translation was most likely made from the version merged before the last one; the user confirms it.
+    const QString offered = mergedFiles_.size() >= 2 ? mergedFiles_.at(mergedFiles_.size() - 2) : QString();
+    const QString original = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
+    if (original.isEmpty())
+        return;
+    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_, true))
         return;
     // Read only now, so that a cancelled prompt costs no reading; the old translation may be the file chosen to
     // write, which is replaced only once the new one is complete.
     strio::StrList oldTranslation;
-    strio::LoadCheckedStrFile(PathBytes(translationFileName_), oldTranslation);
+    strio::LoadCheckedStrFile(PathBytes(translation), oldTranslation);
+    strio::StrList originalEntries;
+    strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
     table::CarryCounts counts;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         const table::CarriedTranslation carried =
-            table::CarryTranslation(rows_, oldTranslation, &progress, table::TodoTranslations::NotWanted);
+            table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
         strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries.size(),
                            [&carried](std::size_t i) { return carried.Entry(i); });
         counts = carried.Counts;
         dialogs_.Beep();
     }
-    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
-                         QString::fromStdString(table::CarryText(counts)));
+    QString text = QString::fromStdString(table::CarryText(counts));
+    if (const std::string warning = table::CarryWarning(counts); !warning.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(warning);
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), text);
 }
 
 } // namespace ui
