@@ -1,12 +1,12 @@
 // Carrying a translation over to a million rows, against the Save command on the same table, each timed as the
 // window runs it: the Save copies the rows' IDs and texts into a list and writes it with the STR writer; the carry
-// keys the IDs of the "同一" rows, looks up every line of a million-entry old translation among them, copies the
-// carried texts in display order and hands the same writer each entry. Goal: the carry takes at most 1.5 times
+// reads the old translation and its original, pairs them, finds each row's text among the original's entries of
+// its ID and hands the same writer each entry. Goal: the carry, its two files read included, takes at most 3 times
 // as long as the Save; BM_CarryAgainstSaveInTurn gives the ratio with the two run in turn.
 //
-// The table: a million IDs merged from two versions of a file, 60% identical, 25% changed, 10% new in the second
-// and 5% gone from it. The old translation holds a translated text for every one of the million IDs, a third of
-// the ASCII ones spelled in upper case. Each figure is the fastest of its repetitions, the machine being shared;
+// The table: a million-entry original and its next version merged (60% identical, 25% changed, 10% new in the
+// second and 5% gone from it). The old translation is a translation of the original, entry by entry, a third of
+// the ASCII IDs spelled in upper case. Each figure is the fastest of its repetitions, the machine being shared;
 // times are wall clock, and the CPU column counts every thread of the process.
 #include "Carry.h"
 #include "Merge.h"
@@ -26,24 +26,15 @@ constexpr std::size_t kMillion = 1'000'000;
 
 struct Fixture {
     table::ComparisonTable rows;
+    strio::StrList original;
     strio::StrList translation;
+    std::string originalFile = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_orig.str").string();
     std::string translationFile = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_tr.str").string();
     std::string out = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_out.str").string();
 
-    Fixture() {
-        const strio::StrList ids = strgen::MakeStrList(kMillion);
+    Fixture() : original(strgen::MakeStrList(kMillion)) {
         strgen::Rng rng(3);
-        strio::StrList first, second;
-        for (const strio::StrEntry& e : ids) {
-            const std::uint32_t r = rng.Below(100);
-            if (r < 5) {
-                first.push_back(e); // gone from the new version
-            } else if (r < 15) {
-                second.push_back(e); // new in it
-            } else {
-                first.push_back(e);
-                second.push_back(r < 40 ? strio::StrEntry{e.Id, strgen::MakeText(rng)} : e);
-            }
+        for (const strio::StrEntry& e : original) {
             std::string id = e.Id;
             const bool ascii =
                 std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -54,11 +45,13 @@ struct Fixture {
             text += strgen::MakeText(rng);
             translation.push_back({std::move(id), std::move(text)});
         }
-        table::MergeStrings(rows, std::move(first));
-        table::MergeStrings(rows, std::move(second));
+        table::MergeStrings(rows, original);
+        table::MergeStrings(rows, strgen::MakeNextVersion(original));
+        strio::SaveStrFile(originalFile, original);
         strio::SaveStrFile(translationFile, translation);
     }
     ~Fixture() {
+        std::remove(originalFile.c_str());
         std::remove(translationFile.c_str());
         std::remove(out.c_str());
     }
@@ -79,10 +72,9 @@ void SaveRows(const Fixture& f) {
     strio::SaveStrFile(f.out, list);
 }
 
-// What the carry command does once the old translation is read, as the window runs it: no to-do list.
-table::CarryCounts CarryRows(const Fixture& f, const strio::StrList& translation) {
-    const table::CarriedTranslation carried =
-        table::CarryTranslation(f.rows, translation, nullptr, table::TodoTranslations::NotWanted);
+// What the carry command does once the old translation and its original are read.
+table::CarryCounts CarryRows(const Fixture& f, const strio::StrList& original, const strio::StrList& translation) {
+    const table::CarriedTranslation carried = table::CarryTranslation(f.rows, original, translation);
     strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
     return carried.Counts;
 }
@@ -98,21 +90,25 @@ void BM_CarryMillionRows(benchmark::State& state) {
     Fixture& f = Data();
     table::CarryCounts counts;
     for (auto _ : state)
-        counts = CarryRows(f, f.translation);
+        counts = CarryRows(f, f.original, f.translation);
     state.counters["rows"] = static_cast<double>(f.rows.size());
     state.counters["old"] = static_cast<double>(f.translation.size());
     state.counters["written"] = static_cast<double>(counts.Written);
     state.counters["carried"] = static_cast<double>(counts.Carried);
 }
 
-// The same with the reading of the old translation's file, as the command runs it after its prompts.
-void BM_CarryMillionRowsReadingTheTranslation(benchmark::State& state) {
+// The same with the reading of the old translation and its original, as the command runs it after its prompts.
+void CarryReadingFiles(const Fixture& f) {
+    strio::StrList translation, original;
+    strio::LoadCheckedStrFile(f.translationFile, translation);
+    strio::LoadCheckedStrFile(f.originalFile, original);
+    CarryRows(f, original, translation);
+}
+
+void BM_CarryMillionRowsReadingBothFiles(benchmark::State& state) {
     Fixture& f = Data();
-    for (auto _ : state) {
-        strio::StrList translation;
-        strio::LoadCheckedStrFile(f.translationFile, translation);
-        CarryRows(f, translation);
-    }
+    for (auto _ : state)
+        CarryReadingFiles(f);
 }
 
 template <typename Job> double Milliseconds(Job job) {
@@ -129,7 +125,7 @@ void BM_CarryAgainstSaveInTurn(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 9; ++i) {
             const double s = Milliseconds([&f] { SaveRows(f); });
-            const double c = Milliseconds([&f] { CarryRows(f, f.translation); });
+            const double c = Milliseconds([&f] { CarryReadingFiles(f); });
             save = i == 0 ? s : std::min(save, s);
             carry = i == 0 ? c : std::min(carry, c);
         }
@@ -157,7 +153,7 @@ void SevenTimes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SaveMillionRows)->Apply(SevenTimes);
 BENCHMARK(BM_CarryMillionRows)->Apply(SevenTimes);
-BENCHMARK(BM_CarryMillionRowsReadingTheTranslation)->Apply(SevenTimes);
+BENCHMARK(BM_CarryMillionRowsReadingBothFiles)->Apply(SevenTimes);
 BENCHMARK(BM_CarryAgainstSaveInTurn)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -323,8 +323,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
 
 void Report(const std::string& file) {
     // Duplicates as the merge sees them: the whole ID, letter case ignored.
-    std::vector<strio::Finding> findings =
-        strio::DiagnoseStrFile(file, table::AppendFoldKey);
+    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey);
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";

@@ -15,9 +15,9 @@
 namespace table {
 
 struct CarryCounts {
-    std::int64_t Written = 0;      // entries written: the rows with a state
-    std::int64_t Carried = 0;      // of them, with the old translation's text
-    std::int64_t Untranslated = 0; // of them, with the new original's text, still to be translated
+    std::int64_t Written = 0;       // entries written: the rows with a state
+    std::int64_t Carried = 0;       // of them, with the old translation's text
+    std::int64_t Untranslated = 0;  // of them, with the new original's text, still to be translated
     bool TranslationHasIds = false; // whether the old translation holds any ID of the new original
 };
 
@@ -45,7 +45,7 @@ struct CarriedTranslation {
     // Entry i's ID and text, valid as long as the table and the old translation are, and unchanged.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
-    const ComparisonTable* Table = nullptr;        // the table carried from
+    const ComparisonTable* Table = nullptr;      // the table carried from
     const strio::StrList* Translation = nullptr; // the old translation
 };
 

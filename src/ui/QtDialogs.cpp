@@ -48,7 +48,9 @@ std::optional<SaveAnswer> Run(QFileDialog& dialog) {
 
 } // namespace
 
-void QtDialogs::Beep() { QApplication::beep(); }
+void QtDialogs::Beep() {
+    QApplication::beep();
+}
 
 void QtDialogs::ShowMessage(MessageKind kind, const QString& title, const QString& text) {
     MakeMessageBox(kind, title, text, parent_)->exec();
@@ -82,8 +84,9 @@ std::unique_ptr<QFileDialog> QtDialogs::MakeSaveDialog(const SaveRequest& reques
     const QString fallback = request.defaultSuffix;
     dialog->setDefaultSuffix(filter.isEmpty() ? fallback : SuffixOfFilter(filter, fallback));
     QFileDialog* raw = dialog.get();
-    QObject::connect(raw, &QFileDialog::filterSelected, raw,
-                     [raw, fallback](const QString& filter) { raw->setDefaultSuffix(SuffixOfFilter(filter, fallback)); });
+    QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, fallback](const QString& filter) {
+        raw->setDefaultSuffix(SuffixOfFilter(filter, fallback));
+    });
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
     return dialog;

@@ -221,7 +221,10 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"carry", "a.str"},
         {"carry", "--translation", "a.str"},
         {"carry", "--translation", "a.str", "--csv", "out.csv", "a.str"},
-        {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str"},
+        {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str", "b.str"},
+        {"carry", "--translation", "a.str", "a.str"}, // nothing to compare with: no original
+        {"carry", "--translation", "a.str", "--original", "a.str"},
+        {"carry", "--translation", "a.str", "--original", "a.str", "--original"},
     };
     for (const auto& args : cases) {
         Result r = Run(args);
@@ -435,12 +438,74 @@ TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
         {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4\n"},
     };
     for (const auto& c : cases) {
-        Result r = Run({"carry", "--translation", c.translation, "old.str", "-o", "out.str", "--todo", "todo.csv"});
+        Result r = Run({"carry", "--translation", c.translation, "--original", "old.str", "old.str", "-o", "out.str",
+                        "--todo", "todo.csv"});
         EXPECT_EQ(r.exit, c.exit) << c.translation;
         EXPECT_EQ(r.err, c.err) << c.translation;
         EXPECT_EQ(ReadAll(dir_ / "out.str") == "former", c.exit != 0) << c.translation;
         EXPECT_EQ(fs::exists(dir_ / "todo.csv"), c.exit == 0) << c.translation;
     }
+}
+
+TEST_F(Cli, an_original_that_fails_stops_carry_before_any_merge) {
+    File("old.str", kOldOriginal);
+    File("old_ja.str", kOldTranslation);
+    File("notes.txt", "just text\n");
+    for (const std::string original : {"notes.txt", "missing.str"}) {
+        Result r = Run({"carry", "--translation", "old_ja.str", "--original", original, "old.str", "-o", "out.str"});
+        EXPECT_EQ(r.exit, 2) << original;
+        EXPECT_EQ(r.err, "velbrook-cli: " + original + ": " +
+                             (original == "notes.txt" ? "STRファイルではありません\n" : "ファイルが見つかりません\n"));
+        EXPECT_FALSE(fs::exists(dir_ / "out.str"));
+    }
+}
+
+TEST_F(Cli, carry_compares_with_the_translations_own_original) {
+    File("v1.str", Str({{"IDS_X", "Open"}, {"IDS_Y", "Save"}}));
+    File("v2.str", Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}));
+    File("v3.str", Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save"}}));
+    File("tr1.str", Str({{"IDS_X", "開く"}, {"IDS_Y", "保存"}}));
+    File("tr2.str", Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "名前を付けて保存"}}));
+    struct {
+        std::vector<std::string> args;
+        std::string written, todo;
+    } cases[] = {
+        // The new version dropped twice: its original named, nothing stale is carried.
+        {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v2.str"},
+         Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}),
+         "IDS_X,同一,Open file,,開く\r\nIDS_Y,同一,Save as,,保存\r\n"},
+        // Without --original the file before the last: the translation of v2 keeps what v3 kept.
+        {{"--translation", "tr2.str", "v1.str", "v2.str", "v3.str"},
+         Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "Save"}}),
+         "IDS_Y,更新,Save,Save as,名前を付けて保存\r\n"},
+        // The translation of v1: what v3 changed back is carried again.
+        {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v3.str"},
+         Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
+         "IDS_X,同一,Open file,,開く\r\n"},
+        // A single FILE with its original.
+        {{"--translation", "tr1.str", "--original", "v1.str", "v3.str"},
+         Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
+         "IDS_X,追加,Open file,,開く\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"carry", "-o", "out.str", "--todo", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = Run(args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.exit, 0) << shown << r.err;
+        EXPECT_EQ(ReadAll(dir_ / "out.str"), c.written) << shown;
+        EXPECT_EQ(r.out.substr(r.out.find("\r\n") + 2), Sj(c.todo)) << shown;
+    }
+}
+
+TEST_F(Cli, carry_that_keeps_nothing_of_a_translation_of_the_same_ids_says_so) {
+    const std::string samples = VELBROOK_SAMPLES;
+    // The translation given as a FILE too: it becomes its own original, and none of its texts is the new one's.
+    Result r = Run({"carry", "--translation", samples + "/old_en.str", samples + "/old_en.str", samples + "/new.str",
+                    "-o", "out.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")),
+              "書込：12 引継：0 未翻訳：12\n引継：0 — 翻訳とその原文の指定を確かめてください\n");
 }
 
 TEST_F(Cli, carry_on_the_samples_gives_the_counts_the_readme_shows) {
