@@ -32,7 +32,7 @@ struct Fixture {
     std::string translationFile = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_tr.str").string();
     std::string out = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_out.str").string();
 
-    Fixture() : original(strgen::MakeStrList(kMillion)) {
+    explicit Fixture(std::size_t size) : original(strgen::MakeStrList(size)) {
         strgen::Rng rng(3);
         for (const strio::StrEntry& e : original) {
             std::string id = e.Id;
@@ -57,9 +57,14 @@ struct Fixture {
     }
 };
 
-Fixture& Data() {
-    static Fixture f;
-    return f;
+// The million-row table, or one of 100,000 rows, the size of a large game's table.
+Fixture& Data(std::size_t size = kMillion) {
+    if (size != kMillion) {
+        static Fixture small(size);
+        return small;
+    }
+    static Fixture million(kMillion);
+    return million;
 }
 
 // What the Save command does after its prompt: the rows become a list of ID and current text, the writer
@@ -120,7 +125,7 @@ template <typename Job> double Milliseconds(Job job) {
 // A Save and a carry in turn, nine times, so that both meet the machine, its disk above all, in the same state:
 // the fastest of each and the carry's time over the Save's.
 void BM_CarryAgainstSaveInTurn(benchmark::State& state) {
-    Fixture& f = Data();
+    Fixture& f = Data(static_cast<std::size_t>(state.range(0)));
     double save = 0, carry = 0;
     for (auto _ : state) {
         for (int i = 0; i < 9; ++i) {
@@ -154,6 +159,11 @@ void SevenTimes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SaveMillionRows)->Apply(SevenTimes);
 BENCHMARK(BM_CarryMillionRows)->Apply(SevenTimes);
 BENCHMARK(BM_CarryMillionRowsReadingBothFiles)->Apply(SevenTimes);
-BENCHMARK(BM_CarryAgainstSaveInTurn)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CarryAgainstSaveInTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Arg(100'000)
+    ->Arg(kMillion);
 
 BENCHMARK_MAIN();
