@@ -28,6 +28,7 @@ struct Fixture {
     table::ComparisonTable rows;
     strio::StrList original;
     strio::StrList translation;
+    strio::PackedStrList packedOriginal, packedTranslation;
     std::string originalFile = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_orig.str").string();
     std::string translationFile = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_tr.str").string();
     std::string out = (std::filesystem::temp_directory_path() / "velbrook_carry_bench_out.str").string();
@@ -49,6 +50,8 @@ struct Fixture {
         table::MergeStrings(rows, strgen::MakeNextVersion(original));
         strio::SaveStrFile(originalFile, original);
         strio::SaveStrFile(translationFile, translation);
+        packedOriginal = strio::PackedStrList(original);
+        packedTranslation = strio::PackedStrList(translation);
     }
     ~Fixture() {
         std::remove(originalFile.c_str());
@@ -78,7 +81,8 @@ void SaveRows(const Fixture& f) {
 }
 
 // What the carry command does once the old translation and its original are read.
-table::CarryCounts CarryRows(const Fixture& f, const strio::StrList& original, const strio::StrList& translation) {
+table::CarryCounts CarryRows(const Fixture& f, const strio::PackedStrList& original,
+                             const strio::PackedStrList& translation) {
     const table::CarriedTranslation carried = table::CarryTranslation(f.rows, original, translation);
     strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
     return carried.Counts;
@@ -95,7 +99,7 @@ void BM_CarryMillionRows(benchmark::State& state) {
     Fixture& f = Data();
     table::CarryCounts counts;
     for (auto _ : state)
-        counts = CarryRows(f, f.original, f.translation);
+        counts = CarryRows(f, f.packedOriginal, f.packedTranslation);
     state.counters["rows"] = static_cast<double>(f.rows.size());
     state.counters["old"] = static_cast<double>(f.translation.size());
     state.counters["written"] = static_cast<double>(counts.Written);
@@ -104,7 +108,7 @@ void BM_CarryMillionRows(benchmark::State& state) {
 
 // The same with the reading of the old translation and its original, as the command runs it after its prompts.
 void CarryReadingFiles(const Fixture& f) {
-    strio::StrList translation, original;
+    strio::PackedStrList translation, original;
     strio::LoadCheckedStrFile(f.translationFile, translation);
     strio::LoadCheckedStrFile(f.originalFile, original);
     CarryRows(f, original, translation);

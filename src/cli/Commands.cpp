@@ -223,13 +223,12 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
 }
 
 // Reads a file that must pass the format check into `list`; false, with the message said, when it does not.
-bool LoadFile(const std::string& file, strio::StrList& list, Context& context) {
+bool LoadFile(const std::string& file, strio::PackedStrList& list, Context& context) {
     context.file = file;
-    if (!strio::IsStrFile(file)) {
+    if (!strio::CheckAndLoadStrFile(file, list)) {
         NotStrFile(file);
         return false;
     }
-    strio::LoadCheckedStrFile(file, list);
     return true;
 }
 
@@ -297,10 +296,10 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     if (!ParseMerge(args, m, error))
         return Usage(error);
     // The translation and its original first: a wrong file given there stops the command before any merge.
-    strio::StrList oldTranslation;
+    strio::PackedStrList oldTranslation;
     if (!LoadFile(*m.translation, oldTranslation, context))
         return 2;
-    strio::StrList original;
+    strio::PackedStrList original;
     if (!LoadFile(m.original ? *m.original : m.files[m.files.size() - 2], original, context))
         return 2;
     table::ComparisonTable rows;

@@ -19,7 +19,7 @@ void WriteCarried(const table::CarriedTranslation& carried, const std::string& p
 
 // Writes the rows of a carried translation still to translate as CSV (CsvTable.h). "-" is standard output.
 // Throws EInOutError.
-void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,
+void WriteTodoCsv(const table::ComparisonTable& rows, const strio::PackedStrList& oldTranslation,
                   const std::vector<table::TodoRow>& todo, const std::string& path);
 
 // Writes the table in display order as CSV, in the layout the window's export writes too (CsvTable.h). "-" is

@@ -46,7 +46,7 @@ struct CarriedTranslation {
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
     const ComparisonTable* Table = nullptr;      // the table carried from
-    const strio::StrList* Translation = nullptr; // the old translation
+    const strio::PackedStrList* Translation = nullptr; // the old translation
 };
 
 // One entry for every row with a state ("追加", "更新" or "同一"), in display order, under the row's ID. A row is
@@ -57,9 +57,10 @@ struct CarriedTranslation {
 //  - and that translated text is no untranslated copy (IsUntranslatedCopy).
 // Every other row is written with its current text and goes to the to-do list, with the translated text that goes
 // with it: the one of its original's entry, else the old translation's entry of its ID at the row's place among
-// the rows of that ID, in number order. `progress` gets one step per row and may be null.
-CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::StrList& original,
-                                    const strio::StrList& oldTranslation, MergeProgress* progress = nullptr);
+// the rows of that ID, in number order (the one paired with the original's entry at that place). `progress` gets
+// one step per row and may be null.
+CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::PackedStrList& original,
+                                    const strio::PackedStrList& oldTranslation, MergeProgress* progress = nullptr);
 
 // "書込：N 引継：K 未翻訳：M", UTF-8.
 std::string CarryText(const CarryCounts& counts);

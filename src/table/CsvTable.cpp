@@ -77,7 +77,7 @@ std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::func
     return count;
 }
 
-std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::StrList& oldTranslation,
+std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::PackedStrList& oldTranslation,
                          std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write) {
     WriteRecords(
         "識別,状態,現テキスト,前テキスト,前の翻訳\r\n", todo.size(),

@@ -36,7 +36,7 @@ std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& tabl
 // The rows of a carried translation still to translate (Carry.h), in the same CSV form: the header row
 // "識別,状態,現テキスト,前テキスト,前の翻訳", then ID, state, current text, previous text and the old translation's
 // text for the ID (empty when it has none) of each row. Returns the number of rows written.
-std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::StrList& oldTranslation,
+std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::PackedStrList& oldTranslation,
                          std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write);
 
 } // namespace table

@@ -142,4 +142,24 @@ private:
     std::vector<std::size_t> multi_; // slots of the groups that hold more than one line
 };
 
+// The fold keys of a batch of up to NameIndex::kBatch names, looked up together with FirstOfBatch.
+class KeyBatch {
+public:
+    void clear() noexcept {
+        keys_.clear();
+        count_ = 0;
+    }
+    std::size_t size() const noexcept { return count_; }
+    bool full() const noexcept { return count_ == NameIndex::kBatch; }
+    void Add(std::string_view name);
+    // The first remaining line of each name's group in `index`, or kNone, into lines[0] to lines[size() - 1].
+    void First(const NameIndex& index, std::uint32_t* lines) const noexcept;
+
+private:
+    std::string keys_;
+    std::size_t end_[NameIndex::kBatch];
+    std::size_t hash_[NameIndex::kBatch];
+    std::size_t count_ = 0;
+};
+
 } // namespace table

@@ -95,9 +95,9 @@ void TfmMain::CarryClick() {
         return;
     // Read only now, so that a cancelled prompt costs no reading; the old translation may be the file chosen to
     // write, which is replaced only once the new one is complete.
-    strio::StrList oldTranslation;
+    strio::PackedStrList oldTranslation;
     strio::LoadCheckedStrFile(PathBytes(translation), oldTranslation);
-    strio::StrList originalEntries;
+    strio::PackedStrList originalEntries;
     strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
     table::CarryCounts counts;
     {

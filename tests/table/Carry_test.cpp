@@ -23,6 +23,10 @@ strio::StrList List(const Entries& entries) {
     return list;
 }
 
+strio::PackedStrList Packed(const Entries& entries) {
+    return strio::PackedStrList(List(entries));
+}
+
 // The table after merging the versions of the original in turn.
 ComparisonTable Merged(const std::vector<Entries>& versions) {
     ComparisonTable rows;
@@ -40,7 +44,8 @@ std::vector<std::string> Written(const CarriedTranslation& carried) {
 }
 
 // "ID:former translation" (or "ID:-" for none) per row still to translate, in UTF-8.
-std::vector<std::string> Todo(const ComparisonTable& rows, const strio::StrList& old, const CarriedTranslation& c) {
+std::vector<std::string> Todo(const ComparisonTable& rows, const strio::PackedStrList& old,
+                              const CarriedTranslation& c) {
     std::vector<std::string> out;
     for (const TodoRow& t : c.Todo)
         out.push_back(strio::ansi::ToUtf8(rows.at(t.Row).Id) + ":" +
@@ -91,12 +96,12 @@ const CarryCase kCases[] = {
      kTrV1,
      {"BACK=保存", "KEPT=Open file", "STAY=終了"},
      {"KEPT:開く"}},
-    {"an ID that the translation's original lacks is to do, with the translation of its ID",
+    {"an ID that the translation's original lacks is to do; a translation of it goes with nothing",
      {{{"A", "x"}}, {{"A", "x"}, {"B", "y"}}},
      {{"A", "x"}},
      {{"A", "エー"}, {"B", "ビー"}},
      {"A=エー", "B=y"},
-     {"B:ビー"}},
+     {"B:-"}},
     {"an ID in another letter case matches; the row's spelling is written",
      {{{"Menu_Open", "Open"}}, {{"Menu_Open", "Open"}}},
      {{"menu_open", "Open"}},
@@ -162,8 +167,8 @@ const CarryCase kCases[] = {
 TEST(Carry, each_row_is_carried_only_where_its_text_is_still_the_one_translated) {
     for (const CarryCase& c : kCases) {
         const ComparisonTable rows = Merged(c.versions);
-        const strio::StrList original = List(c.original);
-        const strio::StrList old = List(c.translation);
+        const strio::PackedStrList original = Packed(c.original);
+        const strio::PackedStrList old = Packed(c.translation);
         const CarriedTranslation carried = CarryTranslation(rows, original, old);
         EXPECT_EQ(Written(carried), c.written) << c.name;
         EXPECT_EQ(Todo(rows, old, carried), c.todo) << c.name;
@@ -175,15 +180,15 @@ TEST(Carry, each_row_is_carried_only_where_its_text_is_still_the_one_translated)
 
 TEST(Carry, nothing_carried_from_a_translation_of_the_same_ids_is_warned_of) {
     const ComparisonTable rows = Merged({kOld, kNew});
-    const strio::StrList translation = List({{"SAME", "開く"}, {"CHG", "閉じる"}});
+    const strio::PackedStrList translation = Packed({{"SAME", "開く"}, {"CHG", "閉じる"}});
     // The translation named as its own original: no text of it is the new original's.
     const CarriedTranslation wrong = CarryTranslation(rows, translation, translation);
     EXPECT_EQ(wrong.Counts.Carried, 0);
     EXPECT_EQ(CarryWarning(wrong.Counts), "引継：0 — 翻訳とその原文の指定を確かめてください");
     // Nothing to carry from a translation of other IDs, or from none: no warning.
-    EXPECT_EQ(CarryWarning(CarryTranslation(rows, List(kOld), List({{"OTHER", "他"}})).Counts), "");
-    EXPECT_EQ(CarryWarning(CarryTranslation(rows, List(kOld), {}).Counts), "");
-    EXPECT_EQ(CarryWarning(CarryTranslation(rows, List(kOld), translation).Counts), "");
+    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), Packed({{"OTHER", "他"}})).Counts), "");
+    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), {}).Counts), "");
+    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), translation).Counts), "");
 }
 
 TEST(Carry, japanese_letters_are_kana_and_kanji_of_either_width) {
@@ -201,8 +206,8 @@ TEST(Carry, entries_follow_the_display_order_and_the_progress_counts_every_row) 
         void Step(std::int64_t n) override { done += n; }
         std::int64_t maximum = -1, done = 0;
     } steps;
-    const strio::StrList old = List({{"SAME", "開く"}});
-    const CarriedTranslation carried = CarryTranslation(rows, List(kOld), old, &steps);
+    const strio::PackedStrList old = Packed({{"SAME", "開く"}});
+    const CarriedTranslation carried = CarryTranslation(rows, Packed(kOld), old, &steps);
     EXPECT_EQ(Written(carried), (std::vector<std::string>{"SAME=開く", "NEW=Save", "CHG=Close all", "BARE=Help"}));
     EXPECT_EQ(steps.maximum, 5);
     EXPECT_EQ(steps.done, 5);
@@ -260,7 +265,8 @@ TEST(Carry, a_large_table_is_carried_as_a_plain_scan_of_the_rule_does) {
         written.emplace_back(row.Id, row.Text);
         todo.emplace_back(static_cast<std::uint32_t>(pos), found);
     }
-    const CarriedTranslation carried = CarryTranslation(rows, base, translation);
+    const strio::PackedStrList packedTranslation(translation);
+    const CarriedTranslation carried = CarryTranslation(rows, strio::PackedStrList(base), packedTranslation);
     ASSERT_EQ(carried.Entries.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         ASSERT_EQ(carried.Entry(i).Id, written[i].first) << i;
