@@ -47,8 +47,9 @@ void FitColumns(QFileDialog& dialog) {
     QHeaderView* header = files->header();
     constexpr int kPadding = 16;
     for (int c = 0; c < header->count(); ++c) {
-        const int text = std::max(files->sizeHintForColumn(c), header->sectionSizeHint(c)) + kPadding;
-        header->resizeSection(c, std::max(header->sectionSize(c), text));
+        const int before = header->sectionSize(c);
+        files->resizeColumnToContents(c);
+        header->resizeSection(c, std::max(before, header->sectionSize(c) + kPadding));
     }
     const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + kPadding;
     const int filesWidth = header->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
