@@ -70,7 +70,8 @@ private:
     template <bool Lower> static bool HashWords(std::string_view text, std::size_t& hash) noexcept {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         std::uint64_t high = 0; // the high bits of every byte read
-        const auto lower = [&high](std::uint64_t w) {
+        // A default capture: `high` is used only when Lower, and clang calls a named capture left unused an error.
+        const auto lower = [&](std::uint64_t w) {
             if constexpr (Lower) {
                 high |= w;
                 // Per byte below 0x80, no carry crossing bytes: 0x80 is set from 'A' up and from '[' up.
