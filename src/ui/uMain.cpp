@@ -346,7 +346,7 @@ void TfmMain::BtnSaveClick() {
             list.push_back({std::string(row.Id), std::string(row.Text)});
             progress.Step(1);
         }
-        strio::SaveStrFile(PathBytes(saveFileName_), list);
+        strio::SaveStrFile(PathBytes(saveFileName_), list, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),

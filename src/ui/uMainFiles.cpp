@@ -54,7 +54,7 @@ void TfmMain::CSV1Click() {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         // What the list shows, in its order; the table's other rows stay out of the file.
         const table::CsvRows shown = model_->ShowsAll() ? table::CsvRows() : table::CsvRows(model_->Shown());
-        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress);
+        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
@@ -87,8 +87,9 @@ void TfmMain::CarryClick() {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         const table::CarriedTranslation carried =
             table::CarryTranslation(rows_, oldTranslation, &progress, table::TodoTranslations::NotWanted);
-        strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries.size(),
-                           [&carried](std::size_t i) { return carried.Entry(i); });
+        strio::SaveStrFile(
+            PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
+            strio::NoReader::Fail);
         counts = carried.Counts;
         dialogs_.Beep();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -144,11 +145,19 @@ protected:
     }
 #else
     int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int status = Wait(Start(args, o, err));
+        ::close(o);
+        return status;
+    }
+
+    // Starts velbrook-cli in the scratch folder with the descriptor `out` as its standard output, as a shell
+    // hands over a redirection, and standard error into the file `err`.
+    pid_t Start(const std::vector<std::string>& args, int out, const fs::path& err) const {
         pid_t pid = ::fork();
         if (pid == 0) {
-            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(o, STDOUT_FILENO);
+            ::dup2(out, STDOUT_FILENO);
             ::dup2(e, STDERR_FILENO);
             if (::chdir(dir_.c_str()) != 0)
                 ::_exit(127);
@@ -159,6 +168,10 @@ protected:
             ::execv(VELBROOK_CLI, argv.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    static int Wait(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -503,6 +516,78 @@ TEST_F(Cli, messages_to_a_console_read_right) {
     EXPECT_EQ(line, L"velbrook-cli: 없음.str: ファイルが見つかりません");
     ::CloseHandle(console);
     ::FreeConsole();
+}
+#endif
+
+#ifndef _WIN32
+// Everything that can be read from `fd` until every writer has closed it.
+std::string ReadToEnd(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// The names of the process's own standard output, as an output of every kind, into a pipe and into a file that the
+// shell opened for appending: the bytes go through the descriptor, the file keeps what it held.
+TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
+    File("old.str", kOld);
+    const std::string str = Str({{"a", "1"}, {"b", "2"}});
+    const std::string csv = Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n");
+    const std::string todo = Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\na,追加,1,,\r\nb,追加,2,,\r\n");
+    File("empty.str", "");
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        const struct {
+            std::vector<std::string> args;
+            std::string bytes;
+        } outputs[] = {
+            {{"merge", "old.str", "-o", name}, str},
+            {{"merge", "old.str", "--csv", name}, csv},
+            {{"carry", "--translation", "empty.str", "old.str", "-o", name}, str},
+            {{"carry", "--translation", "empty.str", "old.str", "--todo", name}, todo},
+        };
+        for (const auto& o : outputs) {
+            const std::string shown = ::testing::PrintToString(o.args);
+            int pipe[2];
+            ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+            const pid_t cli = Start(o.args, pipe[1], dir_ / ".stderr");
+            ::close(pipe[1]);
+            EXPECT_EQ(ReadToEnd(pipe[0]), o.bytes) << shown;
+            ::close(pipe[0]);
+            EXPECT_EQ(Wait(cli), 0) << shown << ReadAll(dir_ / ".stderr");
+
+            WriteAll(dir_ / "log.txt", "first line\n");
+            const int log = ::open((dir_ / "log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(log, 0);
+            EXPECT_EQ(Wait(Start(o.args, log, dir_ / ".stderr")), 0) << shown << ReadAll(dir_ / ".stderr");
+            ::close(log);
+            EXPECT_EQ(ReadAll(dir_ / "log.txt"), "first line\n" + o.bytes) << shown;
+        }
+    }
+}
+
+// A named pipe with a reader is written to, and stays the pipe it was; the command waits for the reader.
+TEST_F(Cli, an_output_onto_a_named_pipe_is_written_in_place) {
+    File("old.str", kOld);
+    ASSERT_EQ(::mkfifo(Path("out.str").c_str(), 0600), 0);
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t cli = Start({"merge", "old.str", "-o", "out.str"}, devNull, dir_ / ".stderr");
+    ::close(devNull);
+    const int reader = ::open(Path("out.str").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ReadToEnd(reader), Str({{"a", "1"}, {"b", "2"}}));
+    ::close(reader);
+    EXPECT_EQ(Wait(cli), 0);
+    EXPECT_EQ(ReadAll(dir_ / ".stderr"), "読込：2 追加：2 更新:0 同一：0\n書込：2\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("out.str").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 #endif
 
