@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <future>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
                                "[--sort COLUMN]... FILE... | carry --translation OLD_TR [-o OUT] [--todo CSV] "
-                               "[--sort COLUMN]... FILE... | --help\n";
+                               "[--sort COLUMN]... FILE... | --help | --version\n";
 
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
@@ -29,7 +30,7 @@ usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
   velbrook-cli carry --translation OLD_TR [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
-  velbrook-cli --help
+  velbrook-cli --help | --version
 
 check FILE
   Tells whether FILE passes the STR format check: every line that is not blank begins with TXT, NumStrings, ID
@@ -301,8 +302,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
 
 void Report(const std::string& file) {
     // Duplicates as the merge sees them: the whole ID, letter case ignored.
-    std::vector<strio::Finding> findings =
-        strio::DiagnoseStrFile(file, table::AppendFoldKey);
+    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey);
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
@@ -333,18 +333,24 @@ int RunCheck(const std::vector<std::string>& args, Context& context) {
     return 0;
 }
 
-bool WantsHelp(const std::vector<std::string>& args) {
+bool Wants(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
     for (const std::string& a : args)
-        if (a == "--help" || a == "-h")
-            return true;
+        for (const char* name : names)
+            if (a == name)
+                return true;
     return false;
 }
 
 } // namespace
 
 int Run(const std::vector<std::string>& args, Context& context) {
-    if (WantsHelp(args)) {
+    // --help wins over everything, then --version, as for the window program.
+    if (Wants(args, {"--help", "-h"})) {
         std::cout << kHelp << std::flush;
+        return 0;
+    }
+    if (Wants(args, {"--version"})) {
+        std::cout << "velbrook-cli " VELBROOK_VERSION "\n" << std::flush;
         return 0;
     }
     if (args.empty())

@@ -257,6 +257,18 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
+// As the window program answers: its name and the version, on standard output.
+TEST_F(Cli, version_names_the_program_and_its_version) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"merge", "a.str", "--version"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "velbrook-cli " VELBROOK_VERSION "\n");
+    }
+    EXPECT_EQ(Run({"--version", "--help"}).out.find("velbrook-cli: check and merge"), 0u);
+}
+
 TEST_F(Cli, merge_reports_each_file_and_saves_the_table_as_the_save_command_does) {
     File("old.str", kOld);
     File("new.str", kNew);
