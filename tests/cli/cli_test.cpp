@@ -613,4 +613,62 @@ TEST_F(Cli, check_report_lists_findings_and_a_count) {
                      "dup.str: 注意 1 件\n");
 }
 
+// A named pipe or a device is never read: the report neither lists nor counts anything of it.
+TEST_F(Cli, check_report_counts_nothing_of_a_file_it_does_not_read) {
+    std::vector<std::string> files = {"/dev/zero"};
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
+    files.push_back("pipe.str");
+#else
+    files.clear();
+#endif
+    for (const std::string& file : files) {
+        Result r = Run({"check", "--report", file});
+        EXPECT_EQ(r.exit, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "velbrook-cli: " + file + ": STRファイルではありません\n") << file;
+    }
+}
+
+// An STR file that an editor saved as UTF-8 is named as such: at line 1 of the report, and on standard error from
+// merge and carry, which read it as Shift_JIS all the same; with a byte order mark, under the refusal.
+TEST_F(Cli, a_file_saved_as_utf8_is_named_as_such) {
+    const std::string sentence = "UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直してください）";
+    const std::string utf8 = "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"りんご\"\r\n";
+    File("utf8.str", utf8);
+    File("bom.str", "\xEF\xBB\xBF" + utf8);
+    File("sjis.str", Str({{"a", "りんご"}}));
+    File("ascii.str", kOld);
+
+    Result r = Run({"check", "--report", "utf8.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "utf8.str:1: " + sentence + "\n");
+    EXPECT_EQ(r.err, "");
+    r = Run({"merge", "utf8.str", "-o", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "velbrook-cli: utf8.str: " + sentence + "\n読込：1 追加：1 更新:0 同一：0\n書込：1\n");
+    EXPECT_EQ(r.out, utf8); // the bytes as they were read
+    r = Run({"carry", "--translation", "utf8.str", "sjis.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "velbrook-cli: utf8.str: " + sentence + "\n");
+
+    const std::string refused =
+        "velbrook-cli: bom.str: STRファイルではありません\nvelbrook-cli: bom.str: " + sentence + "\n";
+    r = Run({"check", "--report", "bom.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "bom.str:1: " + sentence + "\n");
+    EXPECT_EQ(r.err, refused);
+    r = Run({"merge", "bom.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, refused);
+
+    // Shift_JIS with Japanese and plain ASCII are what they should be.
+    for (const std::string& file : {std::string("sjis.str"), std::string("ascii.str")}) {
+        r = Run({"check", "--report", file});
+        EXPECT_EQ(r.out, file + ": 注意 0 件\n") << file;
+        r = Run({"merge", file});
+        EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << file;
+    }
+}
+
 } // namespace
