@@ -72,8 +72,7 @@ void TfmMain::CarryClick() {
         return;
     translationFileName_ = translation->fileName;
     if (!IsStrFile(translationFileName_)) {
-        dialogs_.Beep();
-        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
+        NotStrFile(PathBytes(translationFileName_));
         return;
     }
     if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_))
