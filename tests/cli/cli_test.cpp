@@ -615,12 +615,10 @@ TEST_F(Cli, check_report_lists_findings_and_a_count) {
 
 // A named pipe or a device is never read: the report neither lists nor counts anything of it.
 TEST_F(Cli, check_report_counts_nothing_of_a_file_it_does_not_read) {
-    std::vector<std::string> files = {"/dev/zero"};
-#ifndef _WIN32
+    std::vector<std::string> files;
+#ifndef _WIN32 // named pipes and devices in the file system are Linux's
     ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
-    files.push_back("pipe.str");
-#else
-    files.clear();
+    files = {"pipe.str", "/dev/zero"};
 #endif
     for (const std::string& file : files) {
         Result r = Run({"check", "--report", file});
