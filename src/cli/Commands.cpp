@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <future>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
                                "[--sort COLUMN]... FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] "
-                               "[--todo CSV] [--sort COLUMN]... FILE... | --help\n";
+                               "[--todo CSV] [--sort COLUMN]... FILE... | --help | --version\n";
 
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
@@ -29,13 +30,15 @@ usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
   velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
-  velbrook-cli --help
+  velbrook-cli --help | --version
 
 check FILE
   Tells whether FILE passes the STR format check: every line that is not blank begins with TXT, NumStrings, ID
   or Value, or is StringInfo, letter case ignored.
     exit 0  FILE passes; nothing is printed.
-    exit 1  it does not; standard error: "velbrook-cli: FILE: STRファイルではありません".
+    exit 1  it does not; standard error: "velbrook-cli: FILE: STRファイルではありません"; for a FILE that
+            begins with UTF-8's byte order mark a second line follows: "velbrook-cli: FILE: UTF-8 で保存された
+            ファイルのようです（Shift_JIS で保存し直してください）".
     exit 2  FILE cannot be opened or read; standard error: "velbrook-cli: FILE: MESSAGE", MESSAGE being the
             I/O error's ("ファイルが見つかりません", "ファイルへのアクセスが拒否されました", ...).
 
@@ -43,7 +46,9 @@ check --report FILE
   Lists on standard output, one line per finding as "FILE:LINE: message", what the reader passes over in FILE:
   entries dropped and why, IDs that occur more than once (as the merge matches them), bytes that are no
   Shift_JIS text, quotation marks that do not pair up, lines cut by an end-of-file mark (0x1A) and what follows
-  it, a NumStrings count that differs from the entries read; then the line "FILE: 注意 N 件".
+  it, a NumStrings count that differs from the entries read, and at line 1 a whole file of valid UTF-8 with text
+  outside ASCII ("UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直してください）"); then the line
+  "FILE: 注意 N 件". A named pipe or a device is not read: no findings and no count.
   Exit status and messages as for check.
 
 merge FILE...
@@ -55,7 +60,9 @@ merge FILE...
   added, rows updated, rows identical.
   A FILE that fails the format check: standard error "velbrook-cli: FILE: STRファイルではありません", exit 2.
   A FILE that cannot be opened or read: standard error "velbrook-cli: FILE: MESSAGE", exit 2.
-  In both cases nothing is written.
+  In both cases nothing is written. A FILE of valid UTF-8 with text outside ASCII is merged all the same, read as
+  Shift_JIS, after the line "velbrook-cli: FILE: UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直して
+  ください）" on standard error; carry says the same of such a FILE or OLD_TR.
 
   --sort COLUMN  After all files, one click on that column's heading, in the order given. COLUMN is 1 to 5 or
                  number, state, id, text, previous. A new column sorts ascending; the same column as the click
@@ -104,6 +111,10 @@ carry --translation OLD_TR [--original ORIG] FILE...
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
 
+Outputs: "-" is standard output, and so is any name of the program's own descriptors (/dev/stdout, /dev/stderr,
+/dev/fd/N, /proc/self/fd/N): they are written through the descriptor as the shell opened it, so "-o /dev/stdout
+>> LOG" appends to LOG. A pipe, a terminal or a device is written in place (a named pipe waits for its reader).
+
 Usage errors (no FILE, an unknown option, an option without its value, a bad COLUMN) print a usage line on
 standard error and exit 2. Messages go to standard error in UTF-8; standard output carries only data. File
 contents, STR and CSV output are Shift_JIS (CP932) bytes.
@@ -114,8 +125,17 @@ int Usage(const std::string& what) {
     return 2;
 }
 
+// A file that begins with UTF-8's byte order mark fails the check on its first line; the second line says why.
 void NotStrFile(const std::string& file) {
     std::cerr << "velbrook-cli: " << file << ": STRファイルではありません\n";
+    if (strio::BeginsWithUtf8ByteOrderMark(file))
+        std::cerr << "velbrook-cli: " << file << ": " << strio::kSavedAsUtf8 << '\n';
+}
+
+// The file is read as Shift_JIS all the same: its texts come out garbled, which this line explains.
+void NoteUtf8(const std::string& file, bool savedAsUtf8) {
+    if (savedAsUtf8)
+        std::cerr << "velbrook-cli: " << file << ": " << strio::kSavedAsUtf8 << '\n';
 }
 
 // The column a name stands for, counted from 0; -1 for no column.
@@ -229,6 +249,7 @@ bool LoadFile(const std::string& file, strio::PackedStrList& list, Context& cont
         NotStrFile(file);
         return false;
     }
+    NoteUtf8(file, strio::IsSavedAsUtf8(file));
     return true;
 }
 
@@ -236,15 +257,21 @@ bool LoadFile(const std::string& file, strio::PackedStrList& list, Context& cont
 // Each file is checked and read on a second thread while the one before it is merged; its outcome, a failure
 // included, is taken in turn, after the summary of the file before.
 bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context) {
+    struct Loaded {
+        strio::PackedStrList list;
+        bool savedAsUtf8 = false;
+    };
     auto load = [](const std::string& file) {
         return std::async(std::launch::async, [file] {
-            std::optional<strio::PackedStrList> list(std::in_place);
-            if (!strio::CheckAndLoadStrFile(file, *list))
-                list.reset();
-            return list;
+            std::optional<Loaded> loaded(std::in_place);
+            if (!strio::CheckAndLoadStrFile(file, loaded->list))
+                loaded.reset();
+            else
+                loaded->savedAsUtf8 = strio::IsSavedAsUtf8(file);
+            return loaded;
         });
     };
-    std::future<std::optional<strio::PackedStrList>> next = load(m.files[0]);
+    std::future<std::optional<Loaded>> next = load(m.files[0]);
     try {
         table::ReadyMerge();
     } catch (const std::exception&) {
@@ -252,14 +279,15 @@ bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& conte
     }
     for (std::size_t i = 0; i < m.files.size(); ++i) {
         context.file = m.files[i];
-        std::optional<strio::PackedStrList> list = next.get();
-        if (!list) {
+        std::optional<Loaded> loaded = next.get();
+        if (!loaded) {
             NotStrFile(m.files[i]);
             return false;
         }
         if (i + 1 < m.files.size())
             next = load(m.files[i + 1]);
-        table::MergeCounts counts = table::MergeStrings(rows, std::move(*list));
+        NoteUtf8(m.files[i], loaded->savedAsUtf8);
+        table::MergeCounts counts = table::MergeStrings(rows, std::move(loaded->list));
         std::cerr << table::SummaryText(counts) << '\n';
     }
     std::int32_t key = 0;
@@ -322,11 +350,14 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
 
 void Report(const std::string& file) {
     // Duplicates as the merge sees them: the whole ID, letter case ignored.
-    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey);
+    bool read = false;
+    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey, nullptr, &read);
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
-    out += file + ": 注意 " + std::to_string(findings.size()) + " 件\n";
+    // A named pipe or a device is not read: there is nothing to count.
+    if (read)
+        out += file + ": 注意 " + std::to_string(findings.size()) + " 件\n";
     std::cout << out << std::flush;
 }
 
@@ -353,18 +384,24 @@ int RunCheck(const std::vector<std::string>& args, Context& context) {
     return 0;
 }
 
-bool WantsHelp(const std::vector<std::string>& args) {
+bool Wants(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
     for (const std::string& a : args)
-        if (a == "--help" || a == "-h")
-            return true;
+        for (const char* name : names)
+            if (a == name)
+                return true;
     return false;
 }
 
 } // namespace
 
 int Run(const std::vector<std::string>& args, Context& context) {
-    if (WantsHelp(args)) {
+    // --help wins over everything, then --version, as for the window program.
+    if (Wants(args, {"--help", "-h"})) {
         std::cout << kHelp << std::flush;
+        return 0;
+    }
+    if (Wants(args, {"--version"})) {
+        std::cout << "velbrook-cli " VELBROOK_VERSION "\n" << std::flush;
         return 0;
     }
     if (args.empty())

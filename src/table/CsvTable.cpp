@@ -92,8 +92,8 @@ std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::PackedStrLis
 }
 
 std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& table, CsvRows rows,
-                        MergeProgress* progress) {
-    strio::ReplacingFile file(fileName);
+                        MergeProgress* progress, strio::NoReader noReader) {
+    strio::ReplacingFile file(fileName, noReader);
     const std::size_t written = WriteCsv(
         table, rows, [&file](std::string_view bytes) { file.Write(bytes); }, progress);
     file.Commit();

@@ -3,6 +3,7 @@
 #include "Carry.h"
 #include "ComparisonTable.h"
 #include "Merge.h"
+#include "ReplacingFile.h"
 
 #include <cstddef>
 #include <functional>
@@ -29,9 +30,10 @@ using CsvRows = std::optional<std::span<const int>>;
 std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::function<void(std::string_view)>& write,
                      MergeProgress* progress = nullptr);
 
-// Writes the CSV file `fileName`; a former file is replaced only once the new one is complete. Throws EInOutError.
+// Writes the CSV file `fileName`; a former file is replaced only once the new one is complete, a pipe or a device
+// is written in place (strio::ReplacingFile). Throws EInOutError.
 std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& table, CsvRows rows,
-                        MergeProgress* progress = nullptr);
+                        MergeProgress* progress = nullptr, strio::NoReader noReader = strio::NoReader::Wait);
 
 // The rows of a carried translation still to translate (Carry.h), in the same CSV form: the header row
 // "識別,状態,現テキスト,前テキスト,前の翻訳", then ID, state, current text, previous text and the old translation's

@@ -153,8 +153,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     strio::PackedStrList list;
     if (!strio::CheckAndLoadStrFile(path, list)) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
-        dialogs_.Beep();
-        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
+        NotStrFile(path);
         return;
     }
     // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
@@ -240,6 +239,14 @@ void TfmMain::SetFindingsPass(FindingsPass pass) {
 
 bool TfmMain::IsStrFile(const QString& fileName) const {
     return strio::IsStrFile(PathBytes(fileName));
+}
+
+void TfmMain::NotStrFile(const std::string& path) {
+    QString text = QStringLiteral("STRファイルではありません");
+    if (strio::BeginsWithUtf8ByteOrderMark(path))
+        text += QLatin1Char('\n') + FromUtf8(std::string(strio::kSavedAsUtf8));
+    dialogs_.Beep();
+    dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), text);
 }
 
 void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary) {
@@ -349,7 +356,7 @@ void TfmMain::BtnSaveClick() {
             list.push_back({std::string(row.Id), std::string(row.Text)});
             progress.Step(1);
         }
-        strio::SaveStrFile(PathBytes(saveFileName_), list);
+        strio::SaveStrFile(PathBytes(saveFileName_), list, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),

@@ -78,6 +78,9 @@ public:
     void PrevChangeClick();
 
     bool IsStrFile(const QString& fileName) const;
+    // The beep and the box for a file that fails the format check; a file that begins with UTF-8's byte order mark
+    // gets a second line that says what to do.
+    void NotStrFile(const std::string& path);
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
     // `beforeSummary`, where set, runs once the rows are merged, before the summary box.
     void MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary = {});

@@ -55,7 +55,7 @@ void TfmMain::CSV1Click() {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         // What the list shows, in its order; the table's other rows stay out of the file.
         const table::CsvRows shown = model_->ShowsAll() ? table::CsvRows() : table::CsvRows(model_->Shown());
-        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress);
+        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
@@ -73,8 +73,7 @@ QString TfmMain::AskStrFile(const QString& title, const QString& fileName, const
     if (!answer)
         return QString();
     if (!IsStrFile(answer->fileName)) {
-        dialogs_.Beep();
-        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
+        NotStrFile(PathBytes(answer->fileName));
         return QString();
     }
     return answer->fileName;
@@ -104,8 +103,9 @@ void TfmMain::CarryClick() {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         const table::CarriedTranslation carried =
             table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
-        strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries.size(),
-                           [&carried](std::size_t i) { return carried.Entry(i); });
+        strio::SaveStrFile(
+            PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
+            strio::NoReader::Fail);
         counts = carried.Counts;
         dialogs_.Beep();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -144,11 +145,19 @@ protected:
     }
 #else
     int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int status = Wait(Start(args, o, err));
+        ::close(o);
+        return status;
+    }
+
+    // Starts velbrook-cli in the scratch folder with the descriptor `out` as its standard output, as a shell
+    // hands over a redirection, and standard error into the file `err`.
+    pid_t Start(const std::vector<std::string>& args, int out, const fs::path& err) const {
         pid_t pid = ::fork();
         if (pid == 0) {
-            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(o, STDOUT_FILENO);
+            ::dup2(out, STDOUT_FILENO);
             ::dup2(e, STDERR_FILENO);
             if (::chdir(dir_.c_str()) != 0)
                 ::_exit(127);
@@ -159,6 +168,10 @@ protected:
             ::execv(VELBROOK_CLI, argv.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    static int Wait(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -245,6 +258,18 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
           "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N", "carry --translation OLD_TR",
           "--todo CSV", "書込：N 引継：K 未翻訳：M", "識別,状態,現テキスト,前テキスト,前の翻訳"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+// As the window program answers: its name and the version, on standard output.
+TEST_F(Cli, version_names_the_program_and_its_version) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"merge", "a.str", "--version"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "velbrook-cli " VELBROOK_VERSION "\n");
+    }
+    EXPECT_EQ(Run({"--version", "--help"}).out.find("velbrook-cli: check and merge"), 0u);
 }
 
 TEST_F(Cli, merge_reports_each_file_and_saves_the_table_as_the_save_command_does) {
@@ -571,6 +596,78 @@ TEST_F(Cli, messages_to_a_console_read_right) {
 }
 #endif
 
+#ifndef _WIN32
+// Everything that can be read from `fd` until every writer has closed it.
+std::string ReadToEnd(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// The names of the process's own standard output, as an output of every kind, into a pipe and into a file that the
+// shell opened for appending: the bytes go through the descriptor, the file keeps what it held.
+TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
+    File("old.str", kOld);
+    const std::string str = Str({{"a", "1"}, {"b", "2"}});
+    const std::string csv = Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n");
+    const std::string todo = Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\na,追加,1,,\r\nb,追加,2,,\r\n");
+    File("empty.str", "");
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        const struct {
+            std::vector<std::string> args;
+            std::string bytes;
+        } outputs[] = {
+            {{"merge", "old.str", "-o", name}, str},
+            {{"merge", "old.str", "--csv", name}, csv},
+            {{"carry", "--translation", "empty.str", "old.str", "-o", name}, str},
+            {{"carry", "--translation", "empty.str", "old.str", "--todo", name}, todo},
+        };
+        for (const auto& o : outputs) {
+            const std::string shown = ::testing::PrintToString(o.args);
+            int pipe[2];
+            ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+            const pid_t cli = Start(o.args, pipe[1], dir_ / ".stderr");
+            ::close(pipe[1]);
+            EXPECT_EQ(ReadToEnd(pipe[0]), o.bytes) << shown;
+            ::close(pipe[0]);
+            EXPECT_EQ(Wait(cli), 0) << shown << ReadAll(dir_ / ".stderr");
+
+            WriteAll(dir_ / "log.txt", "first line\n");
+            const int log = ::open((dir_ / "log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(log, 0);
+            EXPECT_EQ(Wait(Start(o.args, log, dir_ / ".stderr")), 0) << shown << ReadAll(dir_ / ".stderr");
+            ::close(log);
+            EXPECT_EQ(ReadAll(dir_ / "log.txt"), "first line\n" + o.bytes) << shown;
+        }
+    }
+}
+
+// A named pipe with a reader is written to, and stays the pipe it was; the command waits for the reader.
+TEST_F(Cli, an_output_onto_a_named_pipe_is_written_in_place) {
+    File("old.str", kOld);
+    ASSERT_EQ(::mkfifo(Path("out.str").c_str(), 0600), 0);
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t cli = Start({"merge", "old.str", "-o", "out.str"}, devNull, dir_ / ".stderr");
+    ::close(devNull);
+    const int reader = ::open(Path("out.str").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ReadToEnd(reader), Str({{"a", "1"}, {"b", "2"}}));
+    ::close(reader);
+    EXPECT_EQ(Wait(cli), 0);
+    EXPECT_EQ(ReadAll(dir_ / ".stderr"), "読込：2 追加：2 更新:0 同一：0\n書込：2\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("out.str").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+#endif
+
 TEST_F(Cli, check_report_lists_findings_and_a_count) {
     // Matched as the merge matches: the whole ID, case ignored; k=1 and k=2 are two IDs.
     File("dup.str", Str({{"Key", "1"}, {"KEY", "2"}, {"k=1", "3"}, {"k=2", "4"}}));
@@ -579,6 +676,62 @@ TEST_F(Cli, check_report_lists_findings_and_a_count) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "dup.str:4: ID「Key」が 2 回あります（4, 7 行目）\n"
                      "dup.str: 注意 1 件\n");
+}
+
+// A named pipe or a device is never read: the report neither lists nor counts anything of it.
+TEST_F(Cli, check_report_counts_nothing_of_a_file_it_does_not_read) {
+    std::vector<std::string> files;
+#ifndef _WIN32 // named pipes and devices in the file system are Linux's
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
+    files = {"pipe.str", "/dev/zero"};
+#endif
+    for (const std::string& file : files) {
+        Result r = Run({"check", "--report", file});
+        EXPECT_EQ(r.exit, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "velbrook-cli: " + file + ": STRファイルではありません\n") << file;
+    }
+}
+
+// An STR file that an editor saved as UTF-8 is named as such: at line 1 of the report, and on standard error from
+// merge and carry, which read it as Shift_JIS all the same; with a byte order mark, under the refusal.
+TEST_F(Cli, a_file_saved_as_utf8_is_named_as_such) {
+    const std::string sentence = "UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直してください）";
+    const std::string utf8 = "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"りんご\"\r\n";
+    File("utf8.str", utf8);
+    File("bom.str", "\xEF\xBB\xBF" + utf8);
+    File("sjis.str", Str({{"a", "りんご"}}));
+    File("ascii.str", kOld);
+
+    Result r = Run({"check", "--report", "utf8.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "utf8.str:1: " + sentence + "\n");
+    EXPECT_EQ(r.err, "");
+    r = Run({"merge", "utf8.str", "-o", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "velbrook-cli: utf8.str: " + sentence + "\n読込：1 追加：1 更新:0 同一：0\n書込：1\n");
+    EXPECT_EQ(r.out, utf8); // the bytes as they were read
+    r = Run({"carry", "--translation", "utf8.str", "sjis.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "velbrook-cli: utf8.str: " + sentence + "\n");
+
+    const std::string refused =
+        "velbrook-cli: bom.str: STRファイルではありません\nvelbrook-cli: bom.str: " + sentence + "\n";
+    r = Run({"check", "--report", "bom.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "bom.str:1: " + sentence + "\n");
+    EXPECT_EQ(r.err, refused);
+    r = Run({"merge", "bom.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, refused);
+
+    // Shift_JIS with Japanese and plain ASCII are what they should be.
+    for (const std::string& file : {std::string("sjis.str"), std::string("ascii.str")}) {
+        r = Run({"check", "--report", file});
+        EXPECT_EQ(r.out, file + ": 注意 0 件\n") << file;
+        r = Run({"merge", file});
+        EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << file;
+    }
 }
 
 } // namespace

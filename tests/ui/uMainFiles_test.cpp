@@ -7,10 +7,17 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <cerrno>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using uitest::Entries;
 using uitest::Snapshot;
@@ -279,6 +286,59 @@ private slots:
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.csv", "v1.str"}));
         QCOMPARE(w.Ids(), QStringList({"IDS_A", "IDS_B", "IDS_C"}));
     }
+
+#ifndef Q_OS_WIN
+    // Save, the CSV export and the carry's save onto a named pipe that nobody reads: the error box at once, instead
+    // of a window that waits for ever; the pipe stays a pipe, the table as it was. A pipe with a reader is written.
+    void a_save_onto_a_named_pipe_without_a_reader_fails_at_once_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save") << QStringLiteral("BtnSave");
+        QTest::newRow("csv export") << QStringLiteral("CSV1");
+        QTest::newRow("carry") << QStringLiteral("Carry");
+    }
+
+    void a_save_onto_a_named_pipe_without_a_reader_fails_at_once() {
+        QFETCH(QString, command);
+        Window w;
+        w.DropStr(QStringLiteral("v1.str"), kFirst);
+        const auto before = Snapshot(*w.window);
+        const QString pipe = w.dir.filePath(QStringLiteral("pipe.str"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        auto run = [&] {
+            w.dialogs.Forget();
+            if (command == QLatin1String("Carry"))
+                w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("v1.str")), 0});
+            w.dialogs.saveAnswers.push_back(ui::SaveAnswer{pipe, 0});
+            if (command == QLatin1String("BtnSave"))
+                w.Find<QPushButton>("BtnSave")->click();
+            else
+                w.Find<QAction>(qPrintable(command))->trigger();
+        };
+
+        run();
+        QCOMPARE(w.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Error);
+        QCOMPARE(w.dialogs.messages.back().text, QStringLiteral("I/O エラー (%1)").arg(ENXIO));
+        QCOMPARE(Snapshot(*w.window), before);
+        QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
+
+        // Opened without waiting, so that a writer finds it; read once the command has written.
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        run();
+        std::string written;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            written.append(buffer, static_cast<std::size_t>(n));
+        ::close(reader);
+        QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Confirmation);
+        if (command == QLatin1String("CSV1"))
+            QCOMPARE(written.substr(0, written.find("\r\n")), Sj("#,状態,識別,現テキスト,前テキスト"));
+        else // every row 追加: the carry writes the table's texts, as Save does
+            QCOMPARE(written, StrBytes(kFirst));
+    }
+#endif
 };
 
 QTEST_MAIN(uMainFilesTest)
