@@ -22,8 +22,8 @@ box while the files after it are still merged.
   --version    print the version and exit
   --           what follows is a FILE, also when it begins with "-"
 
-Qt's own options (-platform NAME, -style NAME, ...) are taken as well. velbrook-cli does the same merges in a
-terminal: velbrook-cli --help.
+Qt's own options (-platform NAME, -style NAME, ...) are taken as well, before "--". velbrook-cli does the same
+merges in a terminal: velbrook-cli --help.
 )";
 
 } // namespace

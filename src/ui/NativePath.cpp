@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #ifdef _WIN32
+#include <QStringDecoder>
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -12,7 +14,6 @@
 #include "AnsiCodePage.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
