@@ -50,7 +50,7 @@ QStringList DroppedFiles(const QMimeData* mime) {
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             return {};
-        files.append(url.toLocalFile());
+        files.append(PathFromUrl(url));
     }
     return files;
 }
@@ -95,12 +95,13 @@ TfmMain::~TfmMain() {
     DropPendingFindings();
 }
 
-void TfmMain::Guard(const std::function<void()>& handler) {
-    RunGuarded(dialogs_, title_, handler);
+void TfmMain::Guard(const std::function<void()>& handler, const QString& fileName) {
+    RunGuarded(dialogs_, title_, handler, fileName);
 }
 
 void TfmMain::FormCreate() {
-    saveFileName_ = PathFromBytes(settings::ReadLastFile(settingsFile_));
+    storedSaveFile_ = settings::ReadLastFile(settingsFile_);
+    saveFileName_ = PathFromBytes(storedSaveFile_);
     lastFile_ = saveFileName_;
     setAcceptDrops(true);
 }
@@ -108,7 +109,10 @@ void TfmMain::FormCreate() {
 void TfmMain::FormDestroy() {
     setAcceptDrops(false);
     settingsWritten_ = true;
-    settings::WriteLastFile(settingsFile_, PathBytes(saveFileName_));
+    // A name that no save has replaced goes back as it was read, also where it is spelled otherwise than this
+    // program spells names (an older version's ANSI name on Windows).
+    const bool replaced = saveFileName_ != PathFromBytes(storedSaveFile_);
+    settings::WriteLastFile(settingsFile_, replaced ? PathBytes(saveFileName_) : storedSaveFile_);
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -159,7 +163,7 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
     // it never changes what is merged. They are a note beside the merge: a pass that cannot start or finish costs
     // the note, not the merge, and the summary box does not wait for it.
-    StartFindingsPass(path, files.first());
+    StartFindingsPass(path, ShownPath(files.first()));
     try {
         MergeStrings(std::move(list), [this] { ShowFindingsIfDone(); });
         mergedFiles_.append(files.first());

@@ -84,7 +84,7 @@ public:
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
     // `beforeSummary`, where set, runs once the rows are merged, before the summary box.
     void MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary = {});
-    // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
+    // Shows the note of what the reader passed over in the file `fileName` (as shown), or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
 
     // The pass that lists what the reader passes over in a dropped file, run beside the merge once the file has
@@ -98,8 +98,9 @@ public:
         std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
     void SetFindingsPass(StoppableFindingsPass pass) { findingsPass_ = std::move(pass); }
 
-    // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title.
-    void Guard(const std::function<void()>& handler);
+    // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title;
+    // with `fileName`, the box names that file.
+    void Guard(const std::function<void()>& handler, const QString& fileName = {});
 
     const table::ComparisonTable& Rows() const noexcept { return rows_; }
     // The save file name: what the save prompt offers and what velbrook.ini keeps.
@@ -145,6 +146,7 @@ private:
     const QString title_;
     table::ComparisonTable rows_;
     QString saveFileName_;
+    std::string storedSaveFile_; // as velbrook.ini held it at start, byte for byte
     int saveFilterIndex_ = 0;
     // The file last opened (dropped, chosen in Open, given on the command line) or saved, STR or CSV: the Open
     // prompt starts in its folder.

@@ -24,11 +24,11 @@ void TfmMain::OpenClick() {
     WMDropFiles({answer->fileName});
 }
 
-// Each file on its own, as if the files were dropped one after another: one that fails has had its box, and the
-// next is merged all the same.
+// Each file on its own, as if the files were dropped one after another: one that fails has had its box, which
+// names it among the others, and the next is merged all the same.
 void TfmMain::OpenFiles(const QStringList& files) {
     for (const QString& file : files)
-        Guard([this, &file] { WMDropFiles({file}); });
+        Guard([this, &file] { WMDropFiles({file}); }, ShownPath(file));
 }
 
 void TfmMain::CSV1Click() {

@@ -130,10 +130,30 @@ private slots:
         const QString notes = uitest::WriteFile(w.dir.filePath("notes.txt"), "just text\r\n");
         w.window->OpenFiles({notes, w.dir.filePath("missing.str"), StrFile(w, "v1.str", kFirst)});
         QCOMPARE(w.dialogs.events, QStringList({"beep", "警告:STRファイルではありません",
-                                                ui::ApplicationTitle(QCoreApplication::applicationFilePath()) +
-                                                    ":ファイルが見つかりません.",
+                                                ui::ApplicationTitle(QCoreApplication::applicationFilePath()) + ":" +
+                                                    w.dir.filePath("missing.str") + ": ファイルが見つかりません.",
                                                 "beep", "確認:読込：3 追加：3 更新:0 同一：0"}));
         QCOMPARE(w.Ids(), QStringList({"IDS_A", "IDS_B", "IDS_C"}));
+    }
+
+    // The words of the command line are bytes on Linux; a box names a file as it reads, here as Shift_JIS.
+    void a_shift_jis_name_on_the_command_line_merges_and_a_box_names_it_as_it_reads() {
+#ifdef Q_OS_WIN
+        QSKIP("names are UTF-16 on Windows");
+#else
+        Window w;
+        const std::string folder = ui::PathBytes(w.dir.path()) + "/";
+        std::string present = folder + Sj("新版.str");
+        std::string missing = folder + Sj("旧版.str");
+        const uitest::FileNamed file(present, StrBytes(kFirst));
+        char name[] = "velbrook";
+        char* argv[] = {name, present.data(), missing.data(), nullptr};
+        const ui::CommandLine line = ui::ParseCommandLine(ui::ProgramWords(3, argv).mid(1));
+        w.window->OpenFiles(line.files);
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：3 追加：3 更新:0 同一：0",
+                                                ui::ApplicationTitle(QCoreApplication::applicationFilePath()) + ":" +
+                                                    w.dir.filePath("旧版.str") + ": ファイルが見つかりません."}));
+#endif
     }
 
     void open_merges_the_chosen_file_as_a_drop() {
