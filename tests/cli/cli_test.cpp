@@ -240,7 +240,7 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
     for (const char* word :
          {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1", "exit 2",
           "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N", "carry --translation OLD_TR",
-          "--todo CSV", "書込：N 引継：K 未翻訳：M", "識別,状態,現テキスト,前テキスト,前の翻訳"})
+          "--todo CSV", "書込：N 引継：K 未翻訳：M", "識別,状態,現テキスト,前テキスト,前の翻訳,訳文"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -409,10 +409,10 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-", "--sort", "state"});
     EXPECT_EQ(r.exit, 0);
     // State order: the row without a state is not listed, then 更新, 追加, and 同一 without a translation.
-    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\n"
-                        "chg,更新,\"Close, all\",Close,閉じる\r\n"
-                        "new,追加,\"Save \"\"as\"\"\",,\r\n"
-                        "bare,同一,Help,,\r\n"));
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\n"
+                        "chg,更新,\"Close, all\",Close,閉じる,\r\n"
+                        "new,追加,\"Save \"\"as\"\"\",,,\r\n"
+                        "bare,同一,Help,,,\r\n"));
     EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
