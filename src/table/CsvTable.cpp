@@ -35,8 +35,11 @@ void AppendCsvRow(std::string& out, const Row& row) {
 // The header row of the column names (UTF-8), written as a record.
 template <std::size_t N> std::string Header(const char* const (&names)[N]) {
     std::string header;
-    for (const char* name : names)
-        header += (header.empty() ? "" : ",") + std::string(name);
+    for (const char* name : names) {
+        if (!header.empty())
+            header += ',';
+        header += name;
+    }
     return header + "\r\n";
 }
 

@@ -112,15 +112,22 @@ std::size_t BuiltInToken(std::u16string_view t, std::size_t i) {
     return end == 0 ? 0 : end - i;
 }
 
-// Whether a text may hold a built-in token or a leading or trailing space; false proves it holds none. None of
-// these bytes is ever part of a double-byte character except 0x40, the second byte of the full-width space.
+// Whether a text may hold a built-in token or a leading or trailing space; false proves it holds none. A walk over
+// its characters, skipping the second bytes of double-byte ones (that of 表 is a backslash), spares the decoding of
+// most texts.
 bool MayHoldTokensOrSpaces(std::string_view bytes) {
     if (bytes.empty())
         return false;
-    if (bytes.front() == ' ' || bytes.back() == ' ' || bytes.back() == '\x40' || bytes.starts_with("\x81\x40"))
+    if (bytes.front() == ' ' || bytes.back() == ' ' || bytes.starts_with("\x81\x40"))
         return true;
-    for (char b : bytes) {
-        const auto c = static_cast<unsigned char>(b);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (strio::ansi::IsLeadByte(c) && i + 1 < bytes.size()) {
+            if (i + 2 == bytes.size() && c == 0x81 && bytes[i + 1] == '\x40')
+                return true; // a full-width space at the end
+            ++i;
+            continue;
+        }
         if (c < 0x20 || c == '%' || c == '{' || c == '<' || c == '\\')
             return true;
     }
