@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "CommandSupport.h"
+
 #include "Carry.h"
 #include "Merge.h"
 #include "SortProc.h"
@@ -19,17 +21,16 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
-                               "[--sort COLUMN]... FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] "
-                               "[--todo CSV] [--sort COLUMN]... FILE... | --help | --version\n";
-
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
 
 usage:
   velbrook-cli check [--report] FILE
-  velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
-  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
+  velbrook-cli merge [-o OUT] [--csv OUT] [--csv-encoding ENC] [--sort COLUMN]... FILE...
+  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--csv-encoding ENC]
+                     [--sort COLUMN]... FILE...
+  velbrook-cli review --original ORIGINAL [--token REGEX]... [--csv FILE] [--csv-encoding ENC] TRANSLATION
+  velbrook-cli fill --todo CSV -o OUT [--token REGEX]... TRANSLATION
   velbrook-cli --help | --version
 
 check FILE
@@ -102,11 +103,12 @@ carry --translation OLD_TR [--original ORIG] FILE...
                  output). An existing OUT, OLD_TR included, is replaced only once the new file is complete.
                  Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
-                 the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳", then
-                 the ID, state, current text, previous text and the translation that goes with the row, if any
-                 (OLD_TR's entry paired with ORIG's entry of the row's text, else OLD_TR's entry of the row's ID
+                 the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳,訳文",
+                 then the ID, state, current text, previous text and the translation that goes with the row, if
+                 any (OLD_TR's entry paired with ORIG's entry of the row's text, else OLD_TR's entry of the row's ID
                  at the row's place among that ID's rows), per row: a changed entry comes with the translation
-                 it had. Only one of -o and --todo may be "-".
+                 it had. The 訳文 column is left empty for the translator to fill (see fill). Only one of -o and
+                 --todo may be "-".
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
@@ -115,28 +117,55 @@ Outputs: "-" is standard output, and so is any name of the program's own descrip
 /dev/fd/N, /proc/self/fd/N): they are written through the descriptor as the shell opened it, so "-o /dev/stdout
 >> LOG" appends to LOG. A pipe, a terminal or a device is written in place (a named pipe waits for its reader).
 
+review --original ORIGINAL TRANSLATION
+  Checks TRANSLATION entry by entry against ORIGINAL, the version of the original it was made from, as the
+  window's command 翻訳を確認... does. Entries are paired as carry pairs them (IDs matched with letter case
+  ignored, the j-th entry of an ID in ORIGINAL with the j-th of that ID in TRANSLATION). Findings:
+    - an entry of ORIGINAL without its entry in TRANSLATION (the line is ORIGINAL's), an ID that ORIGINAL
+      lacks, an ID more often in TRANSLATION than in ORIGINAL;
+    - an untranslated copy (a text equal to ORIGINAL's that holds Japanese letters) and an empty text where
+      ORIGINAL's is not;
+    - tokens that differ in kind or number, naming those missing and those added: control characters, printf
+      conversions (%d, %5.2f, %1$s, %%), brace placeholders ({0}, {name}), tags (<b>, </color>, <br/>,
+      <color=red>) and backslash escapes (\n, \t, \\, \");
+    - leading or trailing spaces (half-width or full-width) that differ.
+  The texts are read as Shift_JIS characters, never as bytes: the second byte of 表 is no backslash.
+  Standard output gets one finding a line, "FILE:LINE: ID: message" (UTF-8), standard error "注意 N 件".
+
+  --token REGEX  Also a token: each match of the ICU regular expression REGEX, for a game's own codes, e.g.
+                 --token '\\c\[\d+\]' for \c[1]. Repeatable. A REGEX that does not compile is a usage error.
+  --csv FILE     Also writes the findings as CSV ("-": standard output, then instead of the lines): the header
+                 row "行,識別,種類,原文,訳文,内容", then line, ID, kind, original text, translated text and message.
+    exit 0  no findings.
+    exit 1  findings.
+    exit 2  a file failed the format check or could not be read, or the CSV could not be written.
+
+fill --todo CSV -o OUT TRANSLATION
+  Brings the filled to-do list of carry --todo back into the translation: writes TRANSLATION to OUT ("-":
+  standard output; OUT may be TRANSLATION, replaced only once the new file is complete) in the layout of the
+  Save command, entries in their order, each record's 訳文 that is not empty in place of the text of the entry
+  it goes with, every other entry as it was. A record goes with the entry of its 識別 whose text is still the
+  record's 現テキスト; records of one ID with the same 現テキスト take such entries in turn.
+  CSV: columns found by their header names in any order (識別 and 訳文 needed), others ignored; RFC 4180
+  quoting; CR LF or LF. Read as UTF-8 when it begins with a byte order mark, or is valid UTF-8 holding a
+  character outside ASCII (as LibreOffice and web spreadsheets save it); otherwise as Shift_JIS.
+  Standard error gets the token and space findings of review for the texts filled in, "CSV:LINE: ID: message",
+  then "書込：N 反映：K": entries written, texts filled in. --token REGEX as for review.
+    exit 0  OUT written.
+    exit 2  the CSV was refused, "velbrook-cli: CSV:LINE: message", and nothing written: a missing 識別 or 訳文
+            column, a record with a 訳文 and no entry to go with (its ID not in TRANSLATION, or its text no
+            longer the 現テキスト), a line break in a 訳文, a character that Shift_JIS cannot hold, a quotation
+            mark never closed; or a file failed as for carry.
+
+--csv-encoding ENC
+  The encoding of every CSV written (merge --csv, carry --todo, review --csv): sjis, Shift_JIS (CP932) without
+  a byte order mark, as Excel on Japanese Windows reads it (the default); or utf-8, UTF-8 with a byte order mark,
+  which LibreOffice and web spreadsheets open without being told.
+
 Usage errors (no FILE, an unknown option, an option without its value, a bad COLUMN) print a usage line on
 standard error and exit 2. Messages go to standard error in UTF-8; standard output carries only data. File
-contents, STR and CSV output are Shift_JIS (CP932) bytes.
+contents and STR output are Shift_JIS (CP932) bytes, CSV output too unless --csv-encoding utf-8.
 )";
-
-int Usage(const std::string& what) {
-    std::cerr << "velbrook-cli: " << what << '\n' << kUsage;
-    return 2;
-}
-
-// A file that begins with UTF-8's byte order mark fails the check on its first line; the second line says why.
-void NotStrFile(const std::string& file) {
-    std::cerr << "velbrook-cli: " << file << ": STRファイルではありません\n";
-    if (strio::BeginsWithUtf8ByteOrderMark(file))
-        std::cerr << "velbrook-cli: " << file << ": " << strio::kSavedAsUtf8 << '\n';
-}
-
-// The file is read as Shift_JIS all the same: its texts come out garbled, which this line explains.
-void NoteUtf8(const std::string& file, bool savedAsUtf8) {
-    if (savedAsUtf8)
-        std::cerr << "velbrook-cli: " << file << ": " << strio::kSavedAsUtf8 << '\n';
-}
 
 // The column a name stands for, counted from 0; -1 for no column.
 int ParseColumn(const std::string& name) {
@@ -156,32 +185,15 @@ struct MergeArgs {
     std::optional<std::string> original;
     std::optional<std::string> todo;
     std::vector<int> sortColumns;
+    table::CsvEncoding csvEncoding = table::CsvEncoding::ShiftJis;
 };
-
-// Whether `a` is option `name`, alone or, for a long option, with its value glued on ("--csv=OUT").
-bool IsOption(const std::string& a, const std::string& name) {
-    return a == name || (name.starts_with("--") && a.starts_with(name + "="));
-}
-
-// Takes the value of option `name`, glued to it or the next argument; false when there is none.
-bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value) {
-    const std::string& a = args[i];
-    if (a.size() > name.size()) {
-        value = a.substr(name.size() + (name.starts_with("--") ? 1 : 0));
-        return true;
-    }
-    if (i + 1 >= args.size())
-        return false;
-    value = args[++i];
-    return true;
-}
 
 // Reads the arguments of merge or carry (args[0]); on a usage error gives its description in `error`.
 bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
     const bool carry = args[0] == "carry";
     const std::vector<std::string_view> options =
-        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--sort", "-o"}
-              : std::vector<std::string_view>{"--csv", "--sort", "-o"};
+        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--csv-encoding", "--sort", "-o"}
+              : std::vector<std::string_view>{"--csv", "--csv-encoding", "--sort", "-o"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -208,6 +220,11 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         }
         if (option == "--csv") {
             m.csv = value;
+        } else if (option == "--csv-encoding") {
+            if (!ParseCsvEncoding(value, m.csvEncoding)) {
+                error = "bad --csv-encoding '" + value + "': utf-8 or sjis";
+                return false;
+            }
         } else if (option == "--translation") {
             m.translation = value;
         } else if (option == "--original") {
@@ -239,17 +256,6 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         error = "-o and --todo cannot both write to standard output";
         return false;
     }
-    return true;
-}
-
-// Reads a file that must pass the format check into `list`; false, with the message said, when it does not.
-bool LoadFile(const std::string& file, strio::PackedStrList& list, Context& context) {
-    context.file = file;
-    if (!strio::CheckAndLoadStrFile(file, list)) {
-        NotStrFile(file);
-        return false;
-    }
-    NoteUtf8(file, strio::IsSavedAsUtf8(file));
     return true;
 }
 
@@ -313,7 +319,7 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
     }
     if (m.csv) {
         context.file = *m.csv;
-        WriteCsvTable(rows, *m.csv);
+        WriteCsvTable(rows, *m.csv, m.csvEncoding);
     }
     return 0;
 }
@@ -340,7 +346,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     }
     if (m.todo) {
         context.file = *m.todo;
-        WriteTodoCsv(rows, oldTranslation, carried.Todo, *m.todo);
+        WriteTodoCsv(rows, oldTranslation, carried.Todo, *m.todo, m.csvEncoding);
     }
     std::cerr << table::CarryText(carried.Counts) << '\n';
     if (const std::string warning = table::CarryWarning(carried.Counts); !warning.empty())
@@ -412,6 +418,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
         return RunMerge(args, context);
     if (args[0] == "carry")
         return RunCarry(args, context);
+    if (args[0] == "review")
+        return RunReview(args, context);
+    if (args[0] == "fill")
+        return RunFill(args, context);
     return Usage("unknown command '" + args[0] + "'");
 }
 

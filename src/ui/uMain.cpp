@@ -194,7 +194,7 @@ void TfmMain::StartFindingsPass(const std::string& path, const QString& fileName
                 return pass(path, *stop);
             });
     } catch (const std::system_error&) {
-        ShowFindings(fileName, {}); // no thread for the pass: no note, and the former file's note goes
+        ShowFindingsNote(0); // no thread for the pass: no note, and the former file's note goes
         return;
     }
     findings_ = std::move(pending);
@@ -216,7 +216,7 @@ void TfmMain::ShowFindingsIfDone() {
     if (!findings_)
         return;
     if (findings_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        ShowFindings(findings_->fileName, {}); // the former file's note is not this one's
+        ShowFindingsNote(0); // the former file's note is not this one's
         return;
     }
     const std::unique_ptr<PendingFindings> done = std::move(findings_);
@@ -266,21 +266,35 @@ void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), FromUtf8(table::SummaryText(counts)));
 }
 
-void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> findings) {
-    if (findings.empty()) {
+void TfmMain::ShowFindingsNote(std::size_t count) {
+    if (count == 0) {
         BtnFindings->hide();
         if (FmFindings) {
             FmFindings->close();
-            FmFindings->SetFindings(QString(), {});
+            FmFindings->SetFindings(QString(), std::vector<strio::Finding>());
         }
         return;
     }
-    if (!FmFindings)
+    if (!FmFindings) {
         FmFindings = new FindingsList(this);
-    BtnFindings->setText(QStringLiteral("注意 %1 件").arg(findings.size()));
-    FmFindings->SetFindings(fileName, std::move(findings));
+        connect(FmFindings, &FindingsList::FindingChosen, this,
+                [this](const QByteArray& id, long long number) { Guard([&] { SelectFindingRow(id, number); }); });
+    }
+    BtnFindings->setText(QStringLiteral("注意 %1 件").arg(count));
     BtnFindings->show();
     PlaceControls();
+}
+
+void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> findings) {
+    ShowFindingsNote(findings.size());
+    if (!findings.empty())
+        FmFindings->SetFindings(fileName, std::move(findings));
+}
+
+void TfmMain::ShowFindings(const QString& fileName, std::vector<table::ReviewFinding> findings) {
+    ShowFindingsNote(findings.size());
+    if (!findings.empty())
+        FmFindings->SetFindings(fileName, std::move(findings));
 }
 
 void TfmMain::BtnFindingsClick() {
@@ -295,7 +309,7 @@ void TfmMain::BtnClearClick() {
     ChangeRows([this] { rows_.Clear(); });
     mergedFiles_.clear();
     DropPendingFindings();
-    ShowFindings(QString(), {});
+    ShowFindingsNote(0);
 }
 
 void TfmMain::BtnCloseClick() {

@@ -2,7 +2,9 @@
 
 #include "ClipboardText.h"
 #include "ComparisonTable.h"
+#include "CsvTable.h"
 #include "NativePath.h"
+#include "Review.h"
 #include "StrDiagnostics.h"
 #include "uTarvStrIo.h"
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ class QTableView;
 namespace ui {
 
 class Dialogs;
+struct SaveAnswer;
+struct SaveRequest;
 class FilterBar;
 class FindingsList;
 class TableModel;
@@ -69,8 +74,12 @@ public:
     void OpenClick();
     void OpenFiles(const QStringList& files);
     void CSV1Click();
-    // Carries an old translation over to the table's new original and saves it.
+    // Carries an old translation over to the table's new original and saves it, then its to-do list as CSV.
     void CarryClick();
+    // uMainTranslator.cpp: reviews a translation against the table's new original; fills a translation with the
+    // texts of its filled to-do list and saves it.
+    void ReviewClick();
+    void FillClick();
     // uMainFilter.cpp: the filter bar changed; Ctrl+F; F3 and Shift+F3.
     void FilterChange();
     void FindTextClick();
@@ -86,6 +95,11 @@ public:
     void MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary = {});
     // Shows the note of what the reader passed over in the file `fileName` (as shown), or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
+    // Shows the note and the list of a review's findings about the file `fileName`, or none when there are none.
+    void ShowFindings(const QString& fileName, std::vector<table::ReviewFinding> findings);
+    // Selects and shows the row of a chosen finding: the row numbered `number` where that is given, else the first
+    // row in display order with the ID `id` (as the merge matches IDs).
+    void SelectFindingRow(const QByteArray& id, long long number);
 
     // The pass that lists what the reader passes over in a dropped file, run beside the merge once the file has
     // passed the format check, on a thread that gives way to the merge. Its note is shown before the summary box
@@ -121,6 +135,11 @@ private:
     // The open prompt for an STR file that must pass the format check, offering `fileName`; the file chosen, or
     // empty when the user cancelled or the file was refused (with its box).
     QString AskStrFile(const QString& title, const QString& fileName, const QString& folder);
+    // The save prompt for a CSV file, offering `fileName` and the CSV file type chosen last first; empty when the
+    // user cancelled. The type chosen becomes csvEncoding_, the encoding to write ("*.*" keeps the former one).
+    std::optional<SaveAnswer> AskCsvSaveFile(const QString& title, const QString& fileName);
+    // The note "注意 N 件" for `count` findings; none for 0.
+    void ShowFindingsNote(std::size_t count);
     // uMainForm.cpp: the window's layout and the binding of its events.
     void BuildForm();
     void BuildList();
@@ -153,10 +172,13 @@ private:
     QString lastFile_;
     int openFilterIndex_ = 0;
     QString csvFileName_;
-    int csvFilterIndex_ = 0;
+    // The CSV file type chosen last in a CSV save prompt, offered first; or "全てのファイル(*.*)".
+    table::CsvEncoding csvEncoding_ = table::CsvEncoding::ShiftJis;
+    bool csvAllFiles_ = false;
     // What the prompts of the carry command offer next time, for this run only.
     QString translationFileName_;
     QString carriedFileName_;
+    QString filledFileName_;
     // The files merged since the table was last cleared, in turn: the carry offers the one before the last as the
     // translation's original.
     QStringList mergedFiles_;
@@ -208,6 +230,8 @@ private:
     QAction* N4 = nullptr;
     QAction* CSV1 = nullptr;
     QAction* Carry = nullptr;
+    QAction* Review = nullptr;
+    QAction* Fill = nullptr;
     QAction* FindText = nullptr;
     QAction* NextChg = nullptr;
     QAction* PrevChg = nullptr;

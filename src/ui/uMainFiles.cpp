@@ -4,6 +4,7 @@
 #include "CsvTable.h"
 #include "Dialogs.h"
 #include "ProgressSteps.h"
+#include "ReplacingFile.h"
 #include "TableModel.h"
 #include "uMain.h"
 
@@ -32,30 +33,24 @@ void TfmMain::OpenFiles(const QStringList& files) {
 }
 
 void TfmMain::CSV1Click() {
-    SaveRequest request;
-    request.title = QStringLiteral("書き出すファイルの指定");
-    request.filters = {QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全てのファイル(*.*)")};
-    request.defaultSuffix = QStringLiteral("csv");
-    request.filterIndex = csvFilterIndex_;
-    request.fileName = csvFileName_;
-    request.confirmOverwrite = true;
-    if (request.fileName.isEmpty() && !lastFile_.isEmpty()) {
+    QString offered = csvFileName_;
+    if (offered.isEmpty() && !lastFile_.isEmpty()) {
         // The first export offers the name of the last file, beside it, as a CSV file.
         const QFileInfo last(lastFile_);
-        request.fileName = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() + QStringLiteral(".csv");
+        offered = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() + QStringLiteral(".csv");
     }
-    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
+    const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("書き出すファイルの指定"), offered);
     if (!answer)
         return;
     csvFileName_ = answer->fileName;
-    csvFilterIndex_ = answer->filterIndex;
     lastFile_ = csvFileName_;
     std::size_t written = 0;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         // What the list shows, in its order; the table's other rows stay out of the file.
         const table::CsvRows shown = model_->ShowsAll() ? table::CsvRows() : table::CsvRows(model_->Shown());
-        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, strio::NoReader::Fail);
+        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, csvEncoding_,
+                                     strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
@@ -99,15 +94,29 @@ void TfmMain::CarryClick() {
     strio::PackedStrList originalEntries;
     strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
     table::CarryCounts counts;
+    std::vector<table::TodoRow> todo;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
-        const table::CarriedTranslation carried =
-            table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
+        table::CarriedTranslation carried = table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
         strio::SaveStrFile(
             PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
             strio::NoReader::Fail);
         counts = carried.Counts;
+        todo = std::move(carried.Todo);
         dialogs_.Beep();
+    }
+    // The to-do list beside it, for a translator who never opens a terminal to fill in a spreadsheet.
+    if (!todo.empty()) {
+        const QFileInfo carriedFile(carriedFileName_);
+        const QString beside = carriedFile.absolutePath() + QLatin1Char('/') + carriedFile.completeBaseName() +
+                               QStringLiteral("_todo.csv");
+        if (const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("未翻訳一覧の保存"), beside)) {
+            strio::ReplacingFile file(PathBytes(answer->fileName), strio::NoReader::Fail);
+            table::WriteTodoCsv(
+                rows_, oldTranslation, todo,
+                table::EncodedCsv(csvEncoding_, [&file](std::string_view bytes) { file.Write(bytes); }));
+            file.Commit();
+        }
     }
     QString text = QString::fromStdString(table::CarryText(counts));
     if (const std::string warning = table::CarryWarning(counts); !warning.empty())

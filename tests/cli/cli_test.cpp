@@ -238,6 +238,13 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"carry", "--translation", "a.str", "a.str"}, // nothing to compare with: no original
         {"carry", "--translation", "a.str", "--original", "a.str"},
         {"carry", "--translation", "a.str", "--original", "a.str", "--original"},
+        {"merge", "--csv-encoding", "latin1", "a.str"},
+        {"review", "a.str"},
+        {"review", "--original", "a.str"},
+        {"review", "--original", "a.str", "--token", "(", "a.str"},
+        {"fill", "--todo", "t.csv", "a.str"},
+        {"fill", "-o", "out.str", "a.str"},
+        {"fill", "--todo", "t.csv", "-o", "out.str", "--csv", "x.csv", "a.str"},
     };
     for (const auto& args : cases) {
         Result r = Run(args);
@@ -253,10 +260,30 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* word :
-         {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1", "exit 2",
-          "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N", "carry --translation OLD_TR",
-          "--todo CSV", "書込：N 引継：K 未翻訳：M", "識別,状態,現テキスト,前テキスト,前の翻訳"})
+    for (const char* word : {"check FILE",
+                             "merge FILE",
+                             "-o OUT",
+                             "--csv OUT",
+                             "--sort COLUMN",
+                             "exit 0",
+                             "exit 1",
+                             "exit 2",
+                             "STRファイルではありません",
+                             "読込：R 追加：A 更新:U 同一：I",
+                             "書込：N",
+                             "carry --translation OLD_TR",
+                             "--todo CSV",
+                             "書込：N 引継：K 未翻訳：M",
+                             "識別,状態,現テキスト,前テキスト,前の翻訳,訳文",
+                             "review --original ORIGINAL",
+                             "--token REGEX",
+                             "行,識別,種類,原文,訳文,内容",
+                             "注意 N 件",
+                             "fill --todo CSV -o OUT",
+                             "書込：N 反映：K",
+                             "--csv-encoding ENC",
+                             "utf-8",
+                             "sjis"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -437,10 +464,10 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-", "--sort", "state"});
     EXPECT_EQ(r.exit, 0);
     // State order: the row without a state is not listed, then 更新, 追加, and 同一 without a translation.
-    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\n"
-                        "chg,更新,\"Close, all\",Close,閉じる\r\n"
-                        "new,追加,\"Save \"\"as\"\"\",,\r\n"
-                        "bare,同一,Help,,\r\n"));
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\n"
+                        "chg,更新,\"Close, all\",Close,閉じる,\r\n"
+                        "new,追加,\"Save \"\"as\"\"\",,,\r\n"
+                        "bare,同一,Help,,,\r\n"));
     EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
@@ -626,8 +653,8 @@ TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
         } outputs[] = {
             {{"merge", "old.str", "-o", name}, str},
             {{"merge", "old.str", "--csv", name}, csv},
-            {{"carry", "--translation", "empty.str", "old.str", "-o", name}, str},
-            {{"carry", "--translation", "empty.str", "old.str", "--todo", name}, todo},
+            {{"carry", "--translation", "empty.str", "--original", "old.str", "old.str", "-o", name}, str},
+            {{"carry", "--translation", "empty.str", "--original", "old.str", "old.str", "--todo", name}, todo},
         };
         for (const auto& o : outputs) {
             const std::string shown = ::testing::PrintToString(o.args);
@@ -711,7 +738,7 @@ TEST_F(Cli, a_file_saved_as_utf8_is_named_as_such) {
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "velbrook-cli: utf8.str: " + sentence + "\n読込：1 追加：1 更新:0 同一：0\n書込：1\n");
     EXPECT_EQ(r.out, utf8); // the bytes as they were read
-    r = Run({"carry", "--translation", "utf8.str", "sjis.str"});
+    r = Run({"carry", "--translation", "utf8.str", "--original", "sjis.str", "sjis.str"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "velbrook-cli: utf8.str: " + sentence + "\n");
 
@@ -731,6 +758,132 @@ TEST_F(Cli, a_file_saved_as_utf8_is_named_as_such) {
         EXPECT_EQ(r.out, file + ": 注意 0 件\n") << file;
         r = Run({"merge", file});
         EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << file;
+
+// The review names the line of each finding in the file it is about, as compilers do; the exit status tells
+// whether there were any.
+TEST_F(Cli, review_lists_findings_as_compilers_do_and_exits_by_them) {
+    File("orig.str", Str({{"a", "%d 個"}, {"b", "はい"}, {"c", "ボタン表示マ"}, {"gone", "消えた"}}));
+    File("tr.str", Str({{"a", "items"}, {"b", "はい"}, {"c", "Show button"}, {"new", "New"}}));
+    File("good.str", Str({{"a", "%d items"}, {"b", "Yes"}, {"c", "Show button"}, {"gone", "Gone"}}));
+    Result r = Run({"review", "--original", "orig.str", "tr.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "tr.str:4: a: トークンが原文と違います（足りない：「%d」）\n"
+                     "tr.str:7: b: 未翻訳です（原文と同じ）\n"
+                     "tr.str:13: new: 原文にない ID です\n"
+                     "orig.str:13: gone: 翻訳にありません\n");
+    EXPECT_EQ(r.err, "注意 4 件\n");
+
+    r = Run({"review", "--original", "orig.str", "--csv", "findings.csv", "tr.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(ReadAll(dir_ / "findings.csv"),
+              Sj("行,識別,種類,原文,訳文,内容\r\n"
+                 "4,a,トークン,%d 個,items,トークンが原文と違います（足りない：「%d」）\r\n"
+                 "7,b,未翻訳,はい,はい,未翻訳です（原文と同じ）\r\n"
+                 "13,new,原文なし,,New,原文にない ID です\r\n"
+                 "13,gone,翻訳なし,消えた,,翻訳にありません\r\n"));
+    r = Run({"review", "--original", "orig.str", "--csv", "-", "--csv-encoding", "utf-8", "tr.str"});
+    EXPECT_EQ(r.out, "\xEF\xBB\xBF" + strio::ansi::ToUtf8(ReadAll(dir_ / "findings.csv")));
+
+    r = Run({"review", "--original", "orig.str", "good.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "注意 0 件\n");
+
+    File("codes.str", Str({{"a", "\\c[2]%d items"}}));
+    File("codes_orig.str", Str({{"a", "\\c[1]%d 個"}}));
+    r = Run({"review", "--original", "codes_orig.str", "--token", "\\\\c\\[\\d+\\]", "codes.str"});
+    EXPECT_EQ(r.out, "codes.str:4: a: トークンが原文と違います（足りない：「\\c[1]」 余分：「\\c[2]」）\n");
+
+    File("notes.txt", "just text\n");
+    r = Run({"review", "--original", "notes.txt", "tr.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, "velbrook-cli: notes.txt: STRファイルではありません\n");
+}
+
+// The translator's round trip: carry with its to-do list, the 訳文 column filled in a spreadsheet, fill.
+TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_as_it_was) {
+    File("old.str", Str({{"dup", "開始"}, {"DUP", "終了"}, {"x", "戻る"}}));
+    File("new.str", Str({{"dup", "開始"}, {"DUP", "終了する"}, {"x", "戻る"}, {"y", "新規"}}));
+    File("old_ja.str", Str({{"dup", "Start"}, {"DUP", "End"}, {"x", "Back"}}));
+    Result r =
+        Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "new_ja.str", "--todo", "todo.csv"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string carried = ReadAll(dir_ / "new_ja.str");
+    // The spreadsheet saves UTF-8 without a byte order mark, LF, and quotes the comma.
+    std::string todo = strio::ansi::ToUtf8(ReadAll(dir_ / "todo.csv"));
+    ASSERT_EQ(todo, "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\n"
+                    "DUP,更新,終了する,終了,Start,\r\n"
+                    "y,追加,新規,,,\r\n");
+    File("filled.csv", "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\n"
+                       "DUP,更新,終了する,終了,Start,\"Quit, now\"\n"
+                       "y,追加,新規,,,\"New \"\"one\"\"\"\n");
+    r = Run({"fill", "--todo", "filled.csv", "-o", "out.str", "new_ja.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "書込：4 反映：2\n");
+    std::string expected = carried;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"終了する\""), "\"Quit, now\""},
+                                   {Sj("\"新規\""), "\"New \"\"one\"\"\""}})
+        expected.replace(expected.find(from), from.size(), to);
+    EXPECT_EQ(ReadAll(dir_ / "out.str"), expected);
+
+    // The same in Shift_JIS, written over the translation itself.
+    File("filled_sj.csv", Sj(ReadAll(dir_ / "filled.csv")));
+    r = Run({"fill", "--todo", "filled_sj.csv", "-o", "new_ja.str", "new_ja.str"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir_ / "new_ja.str"), expected);
+
+    r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"}); // nothing left to go with: refused
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "velbrook-cli: filled.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
+}
+
+TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
+    File("tr.str", Str({{"a", "開く"}, {"b", "%d 個"}}));
+    File("out.str", "former");
+    const std::string header = "識別,現テキスト,訳文\r\n";
+    struct {
+        std::string csv;
+        std::string err;
+    } cases[] = {
+        {"現テキスト,訳文\r\n開く,Open\r\n", "todo.csv:1: 「識別」の列がありません"},
+        {header + "a,開く,Open\r\nz,閉じる,Close\r\n", "todo.csv:3: 識別「z」が翻訳にありません"},
+        {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 訳文に改行があります"},
+        {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 訳文に Shift_JIS にない文字「€」があります"},
+        {header + "a,開く,\"Open\r\n", "todo.csv:2: 引用符が閉じていません"},
+    };
+    for (const auto& c : cases) {
+        File("todo.csv", c.csv.starts_with("\xEF") ? c.csv : Sj(c.csv));
+        Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
+        EXPECT_EQ(r.exit, 2) << c.err;
+        EXPECT_EQ(r.err, "velbrook-cli: " + c.err + "\n");
+        EXPECT_EQ(ReadAll(dir_ / "out.str"), "former") << c.err;
+    }
+    // Findings of the texts filled in do not stop it.
+    File("todo.csv", Sj(header + "b,%d 個,items\r\n"));
+    Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "todo.csv:2: b: トークンが原文と違います（足りない：「%d」）\n書込：2 反映：1\n");
+    EXPECT_EQ(ReadAll(dir_ / "out.str"), Str({{"a", "開く"}, {"b", "items"}}));
+}
+
+// Every CSV output can be UTF-8 with a byte order mark, for spreadsheets that do not read Shift_JIS unasked.
+TEST_F(Cli, csv_outputs_are_utf8_with_a_byte_order_mark_on_request) {
+    File("old.str", kOldOriginal);
+    File("new.str", kNewOriginal);
+    File("old_ja.str", kOldTranslation);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"merge", "old.str", "new.str", "--csv", "-"},
+          std::vector<std::string>{"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-"}}) {
+        const Result sjis = Run(command);
+        std::vector<std::string> utf8Command = command;
+        utf8Command.insert(utf8Command.begin() + 1, {"--csv-encoding", "utf-8"});
+        const Result utf8 = Run(utf8Command);
+        EXPECT_EQ(utf8.exit, 0) << utf8.err;
+        EXPECT_NE(sjis.out.find(Sj("状態")), std::string::npos);
+        EXPECT_EQ(utf8.out, "\xEF\xBB\xBF" + strio::ansi::ToUtf8(sjis.out)) << command[0];
+        utf8Command[2] = "sjis";
+        EXPECT_EQ(Run(utf8Command).out, sjis.out) << command[0];
     }
 }
 

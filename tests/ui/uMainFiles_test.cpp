@@ -273,18 +273,20 @@ private slots:
         QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
         const ui::SaveRequest& asked = w.dialogs.saveRequests.front();
         QCOMPARE(asked.title, QStringLiteral("書き出すファイルの指定"));
-        QCOMPARE(asked.filters, QStringList({"CSVファイル(*.csv)", "全てのファイル(*.*)"}));
+        QCOMPARE(asked.filters, QStringList({"CSVファイル（Shift_JIS）(*.csv)", "CSVファイル（UTF-8）(*.csv)",
+                                             "全てのファイル(*.*)"}));
         QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
         QCOMPARE(asked.fileName, w.dir.filePath("v1.csv"));
         QCOMPARE(asked.filterIndex, 0);
+        QVERIFY(asked.confirmOverwrite);
 
         // Next time: the file chosen last, and the STR save keeps its own name.
         const QString chosen = w.dir.filePath("table.txt");
-        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{chosen, 1});
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{chosen, 2});
         w.window->CSV1Click();
         w.window->CSV1Click();
         QCOMPARE(w.dialogs.saveRequests.back().fileName, chosen);
-        QCOMPARE(w.dialogs.saveRequests.back().filterIndex, 1);
+        QCOMPARE(w.dialogs.saveRequests.back().filterIndex, 2);
         QCOMPARE(w.window->SaveFileName(), QString());
     }
 

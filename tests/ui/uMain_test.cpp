@@ -391,7 +391,8 @@ private slots:
             items << a->objectName() + (a->isSeparator() ? "-" : ":" + a->text()) + (a->isVisible() ? "" : " hidden");
         QCOMPARE(items, QStringList({"Open:開く...", "N2-", "SellAll:全選択", "N1-", "ID:ＩＤをコピー",
                                      "TEXT:テキストをコピー", "STR1:STR形式でコピー", "N3- hidden", "N4-",
-                                     "CSV1:CSV で書き出す...", "Carry:翻訳を引き継いで保存..."}));
+                                     "CSV1:CSV で書き出す...", "Carry:翻訳を引き継いで保存...", "Review:翻訳を確認...",
+                                     "Fill:訳文を取り込んで保存..."}));
         QCOMPARE(w.Find<QAction>("STR1")->shortcut(), QKeySequence(QKeySequence::Copy));
         QCOMPARE(w.Find<QAction>("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     }
