@@ -296,8 +296,8 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules) {
     auto lineOf = [](std::span<const long long> lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
-    const NameIndex translationIds(translation);
-    const TranslationPairs pairs = PairTranslation(original, translation, translationIds);
+    const NameIndex originalIds(original);
+    const TranslationPairs pairs = PairTranslation(original, translation, originalIds);
     std::vector<ReviewFinding> findings;
     std::string key;
     for (std::size_t t = 0; t < translation.size(); ++t) {
@@ -305,11 +305,10 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
         const long long line = lineOf(translationLines, t);
         const std::uint32_t o = pairs.OfTranslation[t];
         if (o == TranslationPairs::kNone) {
-            // The original has the ID where the first entry of the ID has its partner: this one is one too many.
+            // Where the original has the ID, its entries are taken by others of the translation: one too many.
             key.clear();
             AppendFoldKey(entry.Id, key);
-            const std::uint32_t first = translationIds.First(key, NameIndex::Hash(key));
-            if (first != NameIndex::kNone && pairs.OfTranslation[first] != TranslationPairs::kNone)
+            if (originalIds.First(key, NameIndex::Hash(key)) != NameIndex::kNone)
                 findings.push_back({line, Kind::ExtraEntry, entry.Id, {}, entry.Text, "ID が原文より多くあります"});
             else
                 findings.push_back({line, Kind::UnknownId, entry.Id, {}, entry.Text, "原文にない ID です"});

@@ -64,8 +64,9 @@ private slots:
                                                     {"IDS_CHG", "Close all"},
                                                     {"IDS_SAME", "開く"},
                                                     {"IDS_NEW", "Save, \"as\""}}));
-        QCOMPARE(w.dialogs.events,
-                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：5 引継：2 未翻訳：3"}));
+        // The to-do list's prompt, cancelled here, comes before the counts.
+        QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
+                                                "確認:書込：5 引継：2 未翻訳：3"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
