@@ -121,19 +121,27 @@ std::optional<LoadedFile> LoadWithLines(const std::string& file, Context& contex
     return loaded;
 }
 
-} // namespace
-
-int RunReview(const std::vector<std::string>& args, Context& context) {
-    TranslatorArgs t;
+// The arguments of review or fill and the token rules they give; on a usage error, the exit status.
+std::optional<int> ParseWithRules(const std::vector<std::string>& args, TranslatorArgs& t,
+                                  std::optional<table::TokenRules>& rules) {
     std::string error;
     if (!ParseTranslatorArgs(args, t, error))
         return Usage(error);
-    std::optional<table::TokenRules> rules;
     try {
         rules.emplace(t.tokens);
     } catch (const std::invalid_argument& e) {
         return Usage(std::string("--token: ") + e.what());
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunReview(const std::vector<std::string>& args, Context& context) {
+    TranslatorArgs t;
+    std::optional<table::TokenRules> rules;
+    if (const std::optional<int> usage = ParseWithRules(args, t, rules))
+        return *usage;
     const std::string& translationFile = t.files[0];
     const std::optional<LoadedFile> translation = LoadWithLines(translationFile, context);
     if (!translation)
@@ -157,15 +165,9 @@ int RunReview(const std::vector<std::string>& args, Context& context) {
 
 int RunFill(const std::vector<std::string>& args, Context& context) {
     TranslatorArgs t;
-    std::string error;
-    if (!ParseTranslatorArgs(args, t, error))
-        return Usage(error);
     std::optional<table::TokenRules> rules;
-    try {
-        rules.emplace(t.tokens);
-    } catch (const std::invalid_argument& e) {
-        return Usage(std::string("--token: ") + e.what());
-    }
+    if (const std::optional<int> usage = ParseWithRules(args, t, rules))
+        return *usage;
     strio::StrList translation;
     if (!LoadFile(t.files[0], translation, context))
         return 2;

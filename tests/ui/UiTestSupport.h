@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -92,6 +93,19 @@ public:
 inline std::string Ansi(const char* utf8) {
     return strio::ansi::FromUtf8(utf8);
 }
+#ifdef VELBROOK_CLI
+// Standard output of velbrook-cli run in `folder` with `args`, or a note of its failure: a crash, or an exit status
+// above `highestExit` (review exits 1 when it has findings).
+inline std::string CliOutput(const QString& folder, const QStringList& args, int highestExit = 0) {
+    QProcess cli;
+    cli.setWorkingDirectory(folder);
+    cli.start(QStringLiteral(VELBROOK_CLI), args);
+    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() > highestExit)
+        return "<velbrook-cli failed: " + cli.readAllStandardError().toStdString() + ">";
+    return cli.readAllStandardOutput().toStdString();
+}
+#endif
+
 inline QString Shown(std::string_view ansi) {
     return QString::fromStdString(strio::ansi::ToUtf8(ansi));
 }

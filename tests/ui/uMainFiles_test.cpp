@@ -51,17 +51,7 @@ QString Folder(const QString& file) {
 }
 
 std::string Sj(const char* utf8) {
-    return strio::ansi::FromUtf8(utf8);
-}
-
-// Standard output of velbrook-cli run in `folder`.
-std::string Cli(const QString& folder, const QStringList& args) {
-    QProcess cli;
-    cli.setWorkingDirectory(folder);
-    cli.start(QStringLiteral(VELBROOK_CLI), args);
-    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
-        return "<velbrook-cli failed: " + cli.readAllStandardError().toStdString() + ">";
-    return cli.readAllStandardOutput().toStdString();
+    return uitest::Ansi(utf8);
 }
 
 // The header and the records of CSV bytes whose state field is `state`; no record here spans lines.
@@ -246,8 +236,8 @@ private slots:
         ExportAs(w, out);
 
         QCOMPARE(w.dialogs.events, QStringList({"save prompt", "beep", "確認:書込：3"}));
-        const std::string all =
-            Cli(w.dir.path(), {"merge", "old.str", "new.str", "--sort", "id", "--sort", "id", "--csv", "-"});
+        const std::string all = uitest::CliOutput(
+            w.dir.path(), {"merge", "old.str", "new.str", "--sort", "id", "--sort", "id", "--csv", "-"});
         const std::string expected = CsvRowsInState(all, Sj("更新"));
         QCOMPARE(expected, Sj("#,状態,識別,現テキスト,前テキスト\r\n"
                               "4,更新,K_QUOTE,\"say \"\"bye\"\", ok\",\"say \"\"hi\"\"\"\r\n"

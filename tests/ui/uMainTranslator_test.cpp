@@ -17,17 +17,12 @@ using uitest::Window;
 namespace {
 
 std::string Sj(const char* utf8) {
-    return strio::ansi::FromUtf8(utf8);
+    return uitest::Ansi(utf8);
 }
 
-// What velbrook-cli writes to standard output with `args`, run in `folder`.
+// What velbrook-cli writes to standard output with `args`, run in `folder`; review exits 1 with findings.
 std::string Cli(const QString& folder, const QStringList& args) {
-    QProcess cli;
-    cli.setWorkingDirectory(folder);
-    cli.start(QStringLiteral(VELBROOK_CLI), args);
-    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit)
-        return "<velbrook-cli failed>";
-    return cli.readAllStandardOutput().toStdString();
+    return uitest::CliOutput(folder, args, 1);
 }
 
 QString File(Window& w, const QString& name, const std::string& bytes) {
