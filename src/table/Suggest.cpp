@@ -1,0 +1,455 @@
+#include "Suggest.h"
+
+#include "AnsiCodePage.h"
+#include "LocaleKey.h"
+#include "NameIndex.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+#include <utility>
+
+namespace table {
+
+namespace {
+
+constexpr std::uint32_t kNone = Suggestion::kNone;
+
+// The shortest text that may be similar to another: with fewer than 4 characters, no edit leaves 0.8.
+constexpr std::size_t kShortest = 4;
+// Up to this length (the longer of the two texts), a similarity of 0.8 allows one edit, which may leave no
+// trigram in common; the deletion table answers there.
+constexpr std::size_t kOneEdit = 5;
+
+void Decode(std::string_view bytes, std::u32string& out) {
+    out.clear();
+    if (IsAscii(bytes)) {
+        for (char c : bytes)
+            out.push_back(static_cast<unsigned char>(c));
+        return;
+    }
+    const std::u16string units = strio::ansi::ToUtf16(bytes);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        out.push_back(c);
+    }
+}
+
+std::uint64_t Mix(std::uint64_t x) noexcept {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return x;
+}
+
+// Characters are below 2^21, so three of them make one 63-bit number.
+std::uint64_t TrigramHash(const char32_t* p) noexcept {
+    return Mix(std::uint64_t{p[0]} | std::uint64_t{p[1]} << 21 | std::uint64_t{p[2]} << 42);
+}
+
+// The hash of a text of 5 characters without its character `skip`, or of a text of 4 with `skip` past its end.
+std::uint64_t DeletionHash(std::u32string_view text, std::size_t skip) noexcept {
+    char32_t c[4];
+    for (std::size_t i = 0, k = 0; i < text.size() && k < 4; ++i)
+        if (i != skip)
+            c[k++] = text[i];
+    return Mix(TrigramHash(c) ^ c[3]);
+}
+
+// The fewest trigrams (counted with repeats) that two texts within the edit distance allowed for a longer length
+// L share: each edit spoils at most three of the L - 2.
+std::size_t TrigramsShared(std::size_t longer) noexcept {
+    const std::size_t edits = longer / 5;
+    return longer - 2 - 3 * edits;
+}
+
+std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound,
+                         std::vector<std::uint32_t>& rows) {
+    while (!a.empty() && !b.empty() && a.front() == b.front()) {
+        a.remove_prefix(1);
+        b.remove_prefix(1);
+    }
+    while (!a.empty() && !b.empty() && a.back() == b.back()) {
+        a.remove_suffix(1);
+        b.remove_suffix(1);
+    }
+    if (a.size() > b.size())
+        std::swap(a, b);
+    const std::size_t m = a.size();
+    const std::size_t n = b.size();
+    if (n - m > bound)
+        return bound + 1;
+    if (m == 0)
+        return n;
+    // Ukkonen's band: only the cells within `bound` of the diagonal can stay within it. A cell outside the band
+    // of its row holds `over`.
+    const auto over = static_cast<std::uint32_t>(bound + 1);
+    rows.assign(2 * (n + 1), over);
+    std::uint32_t* prev = rows.data();
+    std::uint32_t* cur = prev + n + 1;
+    for (std::size_t j = 0; j <= std::min(n, bound); ++j)
+        prev[j] = static_cast<std::uint32_t>(j);
+    for (std::size_t i = 1; i <= m; ++i) {
+        const std::size_t from = i > bound ? i - bound : 1;
+        const std::size_t to = std::min(n, i + bound);
+        cur[from - 1] = from == 1 && i <= bound ? static_cast<std::uint32_t>(i) : over;
+        std::uint32_t least = cur[from - 1];
+        for (std::size_t j = from; j <= to; ++j) {
+            std::uint32_t d = prev[j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0);
+            d = std::min({d, prev[j] + 1, cur[j - 1] + 1, over});
+            cur[j] = d;
+            least = std::min(least, d);
+        }
+        if (to < n)
+            cur[to + 1] = over;
+        if (least > bound)
+            return bound + 1;
+        std::swap(prev, cur);
+    }
+    return std::min<std::size_t>(prev[n], bound + 1);
+}
+
+} // namespace
+
+std::string MatchText(const Suggestion& suggestion) {
+    switch (suggestion.Kind) {
+    case SuggestionKind::Exact:
+        return "完全";
+    case SuggestionKind::Similar:
+        return std::to_string(suggestion.Percent) + "%";
+    case SuggestionKind::None:
+        break;
+    }
+    return {};
+}
+
+std::u32string DecodeCharacters(std::string_view bytes) {
+    std::u32string out;
+    Decode(bytes, out);
+    return out;
+}
+
+std::size_t BoundedEditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound) {
+    std::vector<std::uint32_t> rows;
+    return EditDistance(a, b, bound, rows);
+}
+
+TranslationMemory::TranslationMemory(const strio::StrList& original, const strio::StrList& translation,
+                                     const TranslationPairs& pairs)
+    : original_(original), translation_(translation), pairs_(pairs) {
+    if (original.size() >= kNone)
+        throw std::length_error("too many entries to suggest translations from");
+
+    // The entries that suggest, each with its distinct text, numbered first in order of first appearance.
+    std::vector<std::uint32_t> suggesting;
+    for (std::size_t o = 0; o < original.size(); ++o) {
+        const std::uint32_t t = pairs.OfOriginal[o];
+        if (t != TranslationPairs::kNone && !original[o].Text.empty() &&
+            !IsUntranslatedCopy(original[o].Text, translation[t].Text))
+            suggesting.push_back(static_cast<std::uint32_t>(o));
+    }
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, suggesting.size() * 2)), Slot{});
+    slotMask_ = slots_.size() - 1;
+    std::vector<std::uint32_t> firstEntry; // of each text, in that first numbering
+    std::vector<std::uint32_t> textOf(suggesting.size());
+    for (std::size_t i = 0; i < suggesting.size(); ++i) {
+        const std::string_view bytes = original[suggesting[i]].Text;
+        const std::size_t hash = NameIndex::Hash(bytes);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t s = hash & slotMask_;
+        for (; slots_[s].text != 0; s = (s + 1) & slotMask_)
+            if (slots_[s].tag == tag && original[firstEntry[slots_[s].text - 1]].Text == bytes)
+                break;
+        if (slots_[s].text == 0) {
+            firstEntry.push_back(suggesting[i]);
+            slots_[s] = {tag, static_cast<std::uint32_t>(firstEntry.size())};
+        }
+        textOf[i] = slots_[s].text - 1;
+    }
+
+    // Renumbered by length, then first appearance, so that the texts of a range of lengths are a range of numbers.
+    const std::size_t texts = firstEntry.size();
+    std::vector<std::uint32_t> lengths(texts);
+    std::u32string chars;
+    std::size_t trigrams = 0;
+    for (std::size_t k = 0; k < texts; ++k) {
+        Decode(original[firstEntry[k]].Text, chars);
+        lengths[k] = static_cast<std::uint32_t>(chars.size());
+        if (chars.size() > kOneEdit - 1)
+            trigrams += chars.size() - 2;
+    }
+    if (trigrams >= kNone)
+        throw std::length_error("too many characters to suggest translations from");
+    std::vector<std::uint32_t> byLength(texts);
+    for (std::size_t k = 0; k < texts; ++k)
+        byLength[k] = static_cast<std::uint32_t>(k);
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [&lengths](std::uint32_t a, std::uint32_t b) { return lengths[a] < lengths[b]; });
+    std::vector<std::uint32_t> number(texts);
+    length_.resize(texts);
+    for (std::size_t t = 0; t < texts; ++t) {
+        number[byLength[t]] = static_cast<std::uint32_t>(t);
+        length_[t] = lengths[byLength[t]];
+    }
+    for (Slot& slot : slots_)
+        if (slot.text != 0)
+            slot.text = number[slot.text - 1] + 1;
+
+    entryStart_.assign(texts + 1, 0);
+    for (std::uint32_t k : textOf)
+        ++entryStart_[number[k] + 1];
+    for (std::size_t t = 0; t < texts; ++t)
+        entryStart_[t + 1] += entryStart_[t];
+    entries_.resize(suggesting.size());
+    {
+        std::vector<std::uint32_t> next(entryStart_.begin(), entryStart_.end() - 1);
+        for (std::size_t i = 0; i < suggesting.size(); ++i)
+            entries_[next[number[textOf[i]]]++] = suggesting[i];
+    }
+    chosen_.resize(texts);
+    for (std::uint32_t t = 0; t < texts; ++t)
+        chosen_[t] = Choose(std::span<const std::uint32_t>(&t, 1));
+
+    // The trigram lists, counted and then filled in the texts' numbers; about eight trigrams to a bucket.
+    bucketStart_.assign(std::bit_ceil(std::max<std::size_t>(1024, trigrams / 8)) + 1, 0);
+    bucketMask_ = bucketStart_.size() - 2;
+    const auto eachTrigram = [&](auto visit) {
+        for (std::uint32_t t = IdsOfLength(kOneEdit); t < texts; ++t) {
+            Decode(original[entries_[entryStart_[t]]].Text, chars);
+            for (std::size_t i = 0; i + 3 <= chars.size(); ++i)
+                visit(TrigramHash(chars.data() + i) & bucketMask_, t);
+        }
+    };
+    eachTrigram([this](std::size_t bucket, std::uint32_t) { ++bucketStart_[bucket + 1]; });
+    for (std::size_t b = 1; b < bucketStart_.size(); ++b)
+        bucketStart_[b] += bucketStart_[b - 1];
+    postings_.resize(trigrams);
+    {
+        std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+        eachTrigram([&](std::size_t bucket, std::uint32_t t) { postings_[next[bucket]++] = t; });
+    }
+
+    for (std::uint32_t t = IdsOfLength(kShortest); t < IdsOfLength(kOneEdit + 1); ++t) {
+        Decode(original[entries_[entryStart_[t]]].Text, chars);
+        if (chars.size() == kShortest)
+            deletions_.push_back({DeletionHash(chars, kShortest), t});
+        else
+            for (std::size_t skip = 0; skip < kOneEdit; ++skip)
+                deletions_.push_back({DeletionHash(chars, skip), t});
+    }
+    std::sort(deletions_.begin(), deletions_.end(), [](const Deletion& a, const Deletion& b) {
+        return a.hash < b.hash || (a.hash == b.hash && a.text < b.text);
+    });
+
+    counts_.assign(texts, 0);
+}
+
+std::uint32_t TranslationMemory::IdsOfLength(std::size_t length) const noexcept {
+    return static_cast<std::uint32_t>(std::lower_bound(length_.begin(), length_.end(), length) - length_.begin());
+}
+
+std::uint32_t TranslationMemory::Exact(std::string_view bytes) const noexcept {
+    const std::size_t hash = NameIndex::Hash(bytes);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t s = hash & slotMask_; slots_[s].text != 0; s = (s + 1) & slotMask_) {
+        const std::uint32_t t = slots_[s].text - 1;
+        if (slots_[s].tag == tag && original_[entries_[entryStart_[t]]].Text == bytes)
+            return t;
+    }
+    return kNone;
+}
+
+std::uint32_t TranslationMemory::Choose(std::span<const std::uint32_t> texts) const {
+    if (texts.size() == 1 && entryStart_[texts[0] + 1] - entryStart_[texts[0]] == 1)
+        return pairs_.OfOriginal[entries_[entryStart_[texts[0]]]];
+    // Each translated text with the original's entries that give it, in file order: the longest run wins, then
+    // the one that starts first.
+    std::vector<std::pair<std::string_view, std::uint32_t>> given;
+    for (std::uint32_t t : texts)
+        for (std::uint32_t e = entryStart_[t]; e < entryStart_[t + 1]; ++e)
+            given.emplace_back(translation_[pairs_.OfOriginal[entries_[e]]].Text, entries_[e]);
+    std::sort(given.begin(), given.end());
+    std::size_t bestCount = 0;
+    std::uint32_t bestEntry = kNone;
+    for (std::size_t i = 0; i < given.size();) {
+        std::size_t j = i;
+        while (j < given.size() && given[j].first == given[i].first)
+            ++j;
+        if (j - i > bestCount || (j - i == bestCount && given[i].second < bestEntry)) {
+            bestCount = j - i;
+            bestEntry = given[i].second;
+        }
+        i = j;
+    }
+    return pairs_.OfOriginal[bestEntry];
+}
+
+Suggestion TranslationMemory::Suggest(std::string_view text) {
+    if (text.empty())
+        return {};
+    if (const std::uint32_t t = Exact(text); t != kNone)
+        return {SuggestionKind::Exact, 100, chosen_[t]};
+    const std::u32string query = DecodeCharacters(text);
+    if (query.size() < kShortest || length_.empty())
+        return {};
+    std::vector<Candidate> best;
+    if (query.size() <= kOneEdit)
+        SimilarByDeletions(query, best);
+    SimilarByTrigrams(query, best);
+    if (best.empty())
+        return {};
+    tied_.clear();
+    for (const Candidate& c : best)
+        tied_.push_back(c.text);
+    std::sort(tied_.begin(), tied_.end());
+    const Candidate& b = best.front();
+    const auto percent = static_cast<std::uint8_t>(100 * (b.length - b.distance) / b.length);
+    return {SuggestionKind::Similar, percent, tied_.size() == 1 ? chosen_[tied_[0]] : Choose(tied_)};
+}
+
+void TranslationMemory::Consider(std::u32string_view query, std::uint32_t text, std::vector<Candidate>& best) {
+    const std::size_t longer = std::max<std::size_t>(query.size(), length_[text]);
+    std::size_t bound = longer / 5;
+    // No worse than the best so far: distance / longer <= best distance / best longer.
+    if (!best.empty())
+        bound = std::min<std::size_t>(bound, longer * best.front().distance / best.front().length);
+    Decode(original_[entries_[entryStart_[text]]].Text, candidate_);
+    const std::size_t distance = EditDistance(query, candidate_, bound, rows_);
+    if (distance > bound)
+        return;
+    const Candidate c{text, static_cast<std::uint32_t>(distance), static_cast<std::uint32_t>(longer)};
+    if (!best.empty() &&
+        std::uint64_t{c.distance} * best.front().length > std::uint64_t{best.front().distance} * c.length)
+        return;
+    if (!best.empty() &&
+        std::uint64_t{c.distance} * best.front().length < std::uint64_t{best.front().distance} * c.length)
+        best.clear();
+    best.push_back(c);
+}
+
+void TranslationMemory::SimilarByDeletions(std::u32string_view query, std::vector<Candidate>& best) {
+    // A text of 4 characters is one of 5 without one character; two texts of 5 with one character replaced are
+    // the same without it.
+    touched_.clear();
+    const auto find = [&](std::uint64_t hash) {
+        auto it = std::lower_bound(deletions_.begin(), deletions_.end(), hash,
+                                   [](const Deletion& d, std::uint64_t h) { return d.hash < h; });
+        for (; it != deletions_.end() && it->hash == hash; ++it) {
+            const std::size_t longer = std::max<std::size_t>(query.size(), length_[it->text]);
+            if (longer != kOneEdit || counts_[it->text] != 0)
+                continue;
+            counts_[it->text] = 1;
+            touched_.push_back(it->text);
+        }
+    };
+    if (query.size() == kShortest)
+        find(DeletionHash(query, kShortest));
+    else
+        for (std::size_t skip = 0; skip < kOneEdit; ++skip)
+            find(DeletionHash(query, skip));
+    for (std::uint32_t t : touched_) {
+        counts_[t] = 0;
+        Consider(query, t, best);
+    }
+}
+
+void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector<Candidate>& best) {
+    const std::size_t m = query.size();
+    if (m < kOneEdit)
+        return;
+    // Lengths within reach: n >= 0.8 m and m >= 0.8 n; pairs whose longer text has 5 characters or fewer are the
+    // deletion table's.
+    std::size_t shortest = std::max((4 * m + 4) / 5, m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
+    const std::size_t longest = 5 * m / 4;
+    if (shortest > longest)
+        return;
+    const std::uint32_t low = IdsOfLength(shortest);
+    const std::uint32_t high = IdsOfLength(longest + 1);
+    if (low >= high)
+        return;
+    std::size_t fewest = m;
+    for (std::size_t longer = std::max(m, shortest); longer <= std::max(m, longest); ++longer)
+        fewest = std::min(fewest, TrigramsShared(longer));
+
+    // The query's buckets, each with how often its trigrams occur, and the part of its list within reach.
+    struct List {
+        std::uint32_t repeats = 0;
+        const std::uint32_t* begin = nullptr;
+        const std::uint32_t* end = nullptr;
+    };
+    std::vector<std::size_t> buckets;
+    for (std::size_t i = 0; i + 3 <= m; ++i)
+        buckets.push_back(TrigramHash(query.data() + i) & bucketMask_);
+    std::sort(buckets.begin(), buckets.end());
+    std::vector<List> lists;
+    for (std::size_t i = 0; i < buckets.size();) {
+        std::size_t j = i;
+        while (j < buckets.size() && buckets[j] == buckets[i])
+            ++j;
+        const std::uint32_t* first = postings_.data() + bucketStart_[buckets[i]];
+        const std::uint32_t* last = postings_.data() + bucketStart_[buckets[i] + 1];
+        first = std::lower_bound(first, last, low);
+        last = std::lower_bound(first, last, high);
+        lists.push_back({static_cast<std::uint32_t>(j - i), first, last});
+        i = j;
+    }
+    // A text within reach shares at least `fewest` trigrams, so it is in one of the lists left after any that
+    // hold fewer than `fewest` of the query's trigrams together. Long lists (a common ending in a language's texts)
+    // are left out that way and looked into only for the texts found in the others.
+    constexpr std::ptrdiff_t kLongList = 512;
+    std::sort(lists.begin(), lists.end(),
+              [](const List& a, const List& b) { return a.end - a.begin < b.end - b.begin; });
+    std::size_t skipped = 0;
+    std::size_t probed = lists.size();
+    while (probed > 0 && lists[probed - 1].end - lists[probed - 1].begin > kLongList &&
+           skipped + lists[probed - 1].repeats < fewest)
+        skipped += lists[--probed].repeats;
+
+    touched_.clear();
+    for (std::size_t l = 0; l < probed; ++l) {
+        for (const std::uint32_t* p = lists[l].begin; p != lists[l].end;) {
+            const std::uint32_t t = *p;
+            std::uint32_t repeats = 0;
+            for (; p != lists[l].end && *p == t; ++p)
+                ++repeats;
+            if (counts_[t] == 0)
+                touched_.push_back(t);
+            counts_[t] += std::min(repeats, lists[l].repeats);
+        }
+    }
+    for (std::uint32_t t : touched_) {
+        std::size_t shared = counts_[t];
+        counts_[t] = 0;
+        const std::size_t needed = TrigramsShared(std::max<std::size_t>(m, length_[t]));
+        if (shared + skipped < needed)
+            continue;
+        for (std::size_t l = probed; l < lists.size() && shared < needed; ++l) {
+            const auto [from, to] = std::equal_range(lists[l].begin, lists[l].end, t);
+            shared += std::min<std::size_t>(static_cast<std::size_t>(to - from), lists[l].repeats);
+        }
+        if (shared >= needed)
+            Consider(query, t, best);
+    }
+}
+
+std::size_t TranslationMemory::MemoryBytes() const noexcept {
+    const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return bytes(length_) + bytes(entryStart_) + bytes(entries_) + bytes(chosen_) + bytes(slots_) +
+           bytes(bucketStart_) + bytes(postings_) + bytes(deletions_) + bytes(counts_) + bytes(touched_);
+}
+
+std::vector<Suggestion> SuggestTranslations(const strio::StrList& original, const strio::StrList& translation,
+                                            const TranslationPairs& pairs, std::span<const std::string_view> texts) {
+    TranslationMemory memory(original, translation, pairs);
+    std::vector<Suggestion> suggestions;
+    suggestions.reserve(texts.size());
+    for (std::string_view text : texts)
+        suggestions.push_back(memory.Suggest(text));
+    return suggestions;
+}
+
+} // namespace table
