@@ -135,6 +135,7 @@ struct MergeArgs {
     std::optional<std::string> translation; // translation, original and todo: carry only; csv: merge only
     std::optional<std::string> original;
     std::optional<std::string> todo;
+    bool suggest = false; // carry only
     std::vector<int> sortColumns;
 };
 
@@ -172,6 +173,10 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         }
         if (a == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (carry && a == "--suggest") {
+            m.suggest = true;
             continue;
         }
         std::string_view option;
@@ -306,14 +311,16 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     table::ComparisonTable rows;
     if (!MergeFiles(m, rows, context))
         return 2;
-    const table::CarriedTranslation carried = table::CarryTranslation(rows, original, oldTranslation);
+    table::CarriedTranslation carried = table::CarryTranslation(rows, original, oldTranslation);
+    if (m.todo || m.suggest)
+        table::AddSuggestions(carried, original, m.suggest);
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);
     }
     if (m.todo) {
         context.file = *m.todo;
-        WriteTodoCsv(rows, oldTranslation, carried.Todo, *m.todo);
+        WriteTodoCsv(carried, *m.todo);
     }
     std::cerr << table::CarryText(carried.Counts) << '\n';
     if (const std::string warning = table::CarryWarning(carried.Counts); !warning.empty())
@@ -323,8 +330,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
 
 void Report(const std::string& file) {
     // Duplicates as the merge sees them: the whole ID, letter case ignored.
-    std::vector<strio::Finding> findings =
-        strio::DiagnoseStrFile(file, table::AppendFoldKey);
+    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey);
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";

@@ -90,10 +90,10 @@ void WriteCarried(const table::CarriedTranslation& carried, const std::string& p
         carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); }, path);
 }
 
-void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,
-                  const std::vector<table::TodoRow>& todo, const std::string& path) {
+void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path) {
     Output out(path);
-    table::WriteTodoCsv(rows, oldTranslation, todo, [&out](std::string_view bytes) { out.Write(bytes); });
+    table::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
+                        [&out](std::string_view bytes) { out.Write(bytes); });
     out.Commit();
 }
 

@@ -17,10 +17,9 @@ std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string&
 // EInOutError.
 void WriteCarried(const table::CarriedTranslation& carried, const std::string& path);
 
-// Writes the rows of a carried translation still to translate as CSV (CsvTable.h). "-" is standard output.
-// Throws EInOutError.
-void WriteTodoCsv(const table::ComparisonTable& rows, const strio::StrList& oldTranslation,
-                  const std::vector<table::TodoRow>& todo, const std::string& path);
+// Writes the rows of a carried translation still to translate, with their suggestions, as CSV (CsvTable.h). "-"
+// is standard output. Throws EInOutError.
+void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path);
 
 // Writes the table in display order as CSV, in the layout the window's export writes too (CsvTable.h). "-" is
 // standard output. Throws EInOutError.

@@ -78,14 +78,20 @@ std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::func
 }
 
 std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::StrList& oldTranslation,
-                         std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write) {
+                         std::span<const TodoRow> todo, std::span<const Suggestion> suggestions,
+                         const std::function<void(std::string_view)>& write) {
     WriteRecords(
-        "識別,状態,現テキスト,前テキスト,前の翻訳\r\n", todo.size(),
+        "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n", todo.size(),
         [&](std::string& out, std::size_t i) {
             const Row& row = table.at(todo[i].Row);
             const std::string_view translation =
                 todo[i].Translation == TodoRow::kNone ? std::string_view() : oldTranslation[todo[i].Translation].Text;
-            AppendCsvRecord(out, {row.Id, StateText(row.State), row.Text, row.Prev, translation});
+            const Suggestion suggestion = i < suggestions.size() ? suggestions[i] : Suggestion();
+            const std::string_view suggested = suggestion.Kind == SuggestionKind::None
+                                                   ? std::string_view()
+                                                   : std::string_view(oldTranslation[suggestion.Translation].Text);
+            AppendCsvRecord(out, {row.Id, StateText(row.State), row.Text, row.Prev, translation, suggested,
+                                  strio::ansi::FromUtf8(MatchText(suggestion))});
         },
         write, nullptr);
     return todo.size();

@@ -34,9 +34,12 @@ std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& tabl
                         MergeProgress* progress = nullptr);
 
 // The rows of a carried translation still to translate (Carry.h), in the same CSV form: the header row
-// "識別,状態,現テキスト,前テキスト,前の翻訳", then ID, state, current text, previous text and the old translation's
-// text for the ID (empty when it has none) of each row. Returns the number of rows written.
+// "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致", then ID, state, current text, previous text, the old
+// translation's text for the ID (empty when it has none), and the suggested translation with its match ("完全" or
+// a percentage; both empty without one) of each row. `suggestions` holds one for each row of `todo`, or none.
+// Returns the number of rows written.
 std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::StrList& oldTranslation,
-                         std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write);
+                         std::span<const TodoRow> todo, std::span<const Suggestion> suggestions,
+                         const std::function<void(std::string_view)>& write);
 
 } // namespace table

@@ -3,10 +3,14 @@
 #include "AnsiCodePage.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
+#include "Prefetch.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace table {
@@ -60,11 +64,18 @@ std::uint64_t DeletionHash(std::u32string_view text, std::size_t skip) noexcept 
     return Mix(TrigramHash(c) ^ c[3]);
 }
 
-// The fewest trigrams (counted with repeats) that two texts within the edit distance allowed for a longer length
-// L share: each edit spoils at most three of the L - 2.
-std::size_t TrigramsShared(std::size_t longer) noexcept {
+// Texts up to this length are indexed by all their trigrams; longer ones by every third.
+constexpr std::size_t kAllTrigrams = 8;
+
+// The fewest of the indexed trigrams of a text of `length` characters that a text of `asked` characters within the
+// edit distance allowed holds (counted with repeats). An edit spoils at most three overlapping trigrams, and at
+// most one of trigrams that do not overlap.
+std::size_t TrigramsShared(std::size_t asked, std::size_t length) noexcept {
+    const std::size_t longer = std::max(asked, length);
     const std::size_t edits = longer / 5;
-    return longer - 2 - 3 * edits;
+    if (length <= kAllTrigrams)
+        return longer - 2 - 3 * edits;
+    return length / 3 - edits;
 }
 
 std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound,
@@ -139,12 +150,11 @@ std::size_t BoundedEditDistance(std::u32string_view a, std::u32string_view b, st
 }
 
 TranslationMemory::TranslationMemory(const strio::StrList& original, const strio::StrList& translation,
-                                     const TranslationPairs& pairs)
-    : original_(original), translation_(translation), pairs_(pairs) {
+                                     const TranslationPairs& pairs, std::size_t longList)
+    : original_(original), translation_(translation), pairs_(pairs),
+      longList_(static_cast<std::ptrdiff_t>(std::min<std::size_t>(longList, PTRDIFF_MAX))) {
     if (original.size() >= kNone)
         throw std::length_error("too many entries to suggest translations from");
-
-    // The entries that suggest, each with its distinct text, numbered first in order of first appearance.
     std::vector<std::uint32_t> suggesting;
     for (std::size_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
@@ -152,38 +162,28 @@ TranslationMemory::TranslationMemory(const strio::StrList& original, const strio
             !IsUntranslatedCopy(original[o].Text, translation[t].Text))
             suggesting.push_back(static_cast<std::uint32_t>(o));
     }
-    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, suggesting.size() * 2)), Slot{});
-    slotMask_ = slots_.size() - 1;
-    std::vector<std::uint32_t> firstEntry; // of each text, in that first numbering
-    std::vector<std::uint32_t> textOf(suggesting.size());
-    for (std::size_t i = 0; i < suggesting.size(); ++i) {
-        const std::string_view bytes = original[suggesting[i]].Text;
-        const std::size_t hash = NameIndex::Hash(bytes);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        std::size_t s = hash & slotMask_;
-        for (; slots_[s].text != 0; s = (s + 1) & slotMask_)
-            if (slots_[s].tag == tag && original[firstEntry[slots_[s].text - 1]].Text == bytes)
-                break;
-        if (slots_[s].text == 0) {
-            firstEntry.push_back(suggesting[i]);
-            slots_[s] = {tag, static_cast<std::uint32_t>(firstEntry.size())};
-        }
-        textOf[i] = slots_[s].text - 1;
-    }
+    std::vector<std::uint32_t> textOf; // each suggesting entry's text, numbered in order of first appearance
+    std::vector<std::uint32_t> firstEntry = CollectTexts(suggesting, textOf);
 
-    // Renumbered by length, then first appearance, so that the texts of a range of lengths are a range of numbers.
+    // Each text read once, in file order: its length and the hashes of the trigrams the index lists.
     const std::size_t texts = firstEntry.size();
     std::vector<std::uint32_t> lengths(texts);
+    std::vector<std::uint32_t> hashStart(texts + 1, 0);
+    std::vector<std::uint32_t> hashes;
     std::u32string chars;
-    std::size_t trigrams = 0;
     for (std::size_t k = 0; k < texts; ++k) {
         Decode(original[firstEntry[k]].Text, chars);
         lengths[k] = static_cast<std::uint32_t>(chars.size());
-        if (chars.size() > kOneEdit - 1)
-            trigrams += chars.size() - 2;
+        const std::size_t step = chars.size() <= kAllTrigrams ? 1 : 3;
+        if (chars.size() >= kOneEdit)
+            for (std::size_t i = 0; i + 3 <= chars.size(); i += step)
+                hashes.push_back(static_cast<std::uint32_t>(TrigramHash(chars.data() + i)));
+        if (hashes.size() >= kNone)
+            throw std::length_error("too many characters to suggest translations from");
+        hashStart[k + 1] = static_cast<std::uint32_t>(hashes.size());
     }
-    if (trigrams >= kNone)
-        throw std::length_error("too many characters to suggest translations from");
+
+    // Renumbered by length, then first appearance, so that the texts of a range of lengths are a range of numbers.
     std::vector<std::uint32_t> byLength(texts);
     for (std::size_t k = 0; k < texts; ++k)
         byLength[k] = static_cast<std::uint32_t>(k);
@@ -198,7 +198,6 @@ TranslationMemory::TranslationMemory(const strio::StrList& original, const strio
     for (Slot& slot : slots_)
         if (slot.text != 0)
             slot.text = number[slot.text - 1] + 1;
-
     entryStart_.assign(texts + 1, 0);
     for (std::uint32_t k : textOf)
         ++entryStart_[number[k] + 1];
@@ -215,26 +214,50 @@ TranslationMemory::TranslationMemory(const strio::StrList& original, const strio
         chosen_[t] = Choose(std::span<const std::uint32_t>(&t, 1));
 
     // The trigram lists, counted and then filled in the texts' numbers; about eight trigrams to a bucket.
-    bucketStart_.assign(std::bit_ceil(std::max<std::size_t>(1024, trigrams / 8)) + 1, 0);
-    bucketMask_ = bucketStart_.size() - 2;
-    const auto eachTrigram = [&](auto visit) {
-        for (std::uint32_t t = IdsOfLength(kOneEdit); t < texts; ++t) {
-            Decode(original[entries_[entryStart_[t]]].Text, chars);
-            for (std::size_t i = 0; i + 3 <= chars.size(); ++i)
-                visit(TrigramHash(chars.data() + i) & bucketMask_, t);
-        }
-    };
-    eachTrigram([this](std::size_t bucket, std::uint32_t) { ++bucketStart_[bucket + 1]; });
+    bucketStart_.assign(std::bit_ceil(std::max<std::size_t>(1024, hashes.size() / 8)) + 1, 0);
+    bucketMask_ = static_cast<std::uint32_t>(bucketStart_.size() - 2);
+    for (std::uint32_t hash : hashes)
+        ++bucketStart_[(hash & bucketMask_) + 1];
     for (std::size_t b = 1; b < bucketStart_.size(); ++b)
         bucketStart_[b] += bucketStart_[b - 1];
-    postings_.resize(trigrams);
+    postings_.resize(hashes.size());
     {
         std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
-        eachTrigram([&](std::size_t bucket, std::uint32_t t) { postings_[next[bucket]++] = t; });
+        for (std::uint32_t t = 0; t < texts; ++t)
+            for (std::uint32_t h = hashStart[byLength[t]]; h < hashStart[byLength[t] + 1]; ++h)
+                postings_[next[hashes[h] & bucketMask_]++] = t;
     }
+    BuildDeletions();
+    counts_.assign(texts, 0);
+}
 
+std::vector<std::uint32_t> TranslationMemory::CollectTexts(std::span<const std::uint32_t> entries,
+                                                           std::vector<std::uint32_t>& textOf) {
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, entries.size() * 2)), Slot{});
+    slotMask_ = slots_.size() - 1;
+    std::vector<std::uint32_t> firstEntry;
+    textOf.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view bytes = original_[entries[i]].Text;
+        const std::size_t hash = NameIndex::Hash(bytes);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t s = hash & slotMask_;
+        for (; slots_[s].text != 0; s = (s + 1) & slotMask_)
+            if (slots_[s].tag == tag && original_[firstEntry[slots_[s].text - 1]].Text == bytes)
+                break;
+        if (slots_[s].text == 0) {
+            firstEntry.push_back(entries[i]);
+            slots_[s] = {tag, static_cast<std::uint32_t>(firstEntry.size())};
+        }
+        textOf[i] = slots_[s].text - 1;
+    }
+    return firstEntry;
+}
+
+void TranslationMemory::BuildDeletions() {
+    std::u32string chars;
     for (std::uint32_t t = IdsOfLength(kShortest); t < IdsOfLength(kOneEdit + 1); ++t) {
-        Decode(original[entries_[entryStart_[t]]].Text, chars);
+        Decode(original_[entries_[entryStart_[t]]].Text, chars);
         if (chars.size() == kShortest)
             deletions_.push_back({DeletionHash(chars, kShortest), t});
         else
@@ -244,8 +267,6 @@ TranslationMemory::TranslationMemory(const strio::StrList& original, const strio
     std::sort(deletions_.begin(), deletions_.end(), [](const Deletion& a, const Deletion& b) {
         return a.hash < b.hash || (a.hash == b.hash && a.text < b.text);
     });
-
-    counts_.assign(texts, 0);
 }
 
 std::uint32_t TranslationMemory::IdsOfLength(std::size_t length) const noexcept {
@@ -293,20 +314,20 @@ Suggestion TranslationMemory::Suggest(std::string_view text) {
         return {};
     if (const std::uint32_t t = Exact(text); t != kNone)
         return {SuggestionKind::Exact, 100, chosen_[t]};
-    const std::u32string query = DecodeCharacters(text);
-    if (query.size() < kShortest || length_.empty())
+    Decode(text, query_);
+    if (query_.size() < kShortest || length_.empty())
         return {};
-    std::vector<Candidate> best;
-    if (query.size() <= kOneEdit)
-        SimilarByDeletions(query, best);
-    SimilarByTrigrams(query, best);
-    if (best.empty())
+    best_.clear();
+    if (query_.size() <= kOneEdit)
+        SimilarByDeletions(query_, best_);
+    SimilarByTrigrams(query_, best_);
+    if (best_.empty())
         return {};
     tied_.clear();
-    for (const Candidate& c : best)
+    for (const Candidate& c : best_)
         tied_.push_back(c.text);
     std::sort(tied_.begin(), tied_.end());
-    const Candidate& b = best.front();
+    const Candidate& b = best_.front();
     const auto percent = static_cast<std::uint8_t>(100 * (b.length - b.distance) / b.length);
     return {SuggestionKind::Similar, percent, tied_.size() == 1 ? chosen_[tied_[0]] : Choose(tied_)};
 }
@@ -363,7 +384,7 @@ void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector
         return;
     // Lengths within reach: n >= 0.8 m and m >= 0.8 n; pairs whose longer text has 5 characters or fewer are the
     // deletion table's.
-    std::size_t shortest = std::max((4 * m + 4) / 5, m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
+    const std::size_t shortest = std::max((4 * m + 4) / 5, m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
     const std::size_t longest = 5 * m / 4;
     if (shortest > longest)
         return;
@@ -372,66 +393,73 @@ void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector
     if (low >= high)
         return;
     std::size_t fewest = m;
-    for (std::size_t longer = std::max(m, shortest); longer <= std::max(m, longest); ++longer)
-        fewest = std::min(fewest, TrigramsShared(longer));
+    for (std::size_t n = shortest; n <= longest; ++n)
+        fewest = std::min(fewest, TrigramsShared(m, n));
 
-    // The query's buckets, each with how often its trigrams occur, and the part of its list within reach.
-    struct List {
-        std::uint32_t repeats = 0;
-        const std::uint32_t* begin = nullptr;
-        const std::uint32_t* end = nullptr;
-    };
-    std::vector<std::size_t> buckets;
+    // The query's buckets, each with how often its trigrams occur, and the part of its list within reach. The
+    // buckets' places are asked for all at once, so that their reads from memory overlap.
+    buckets_.clear();
     for (std::size_t i = 0; i + 3 <= m; ++i)
-        buckets.push_back(TrigramHash(query.data() + i) & bucketMask_);
-    std::sort(buckets.begin(), buckets.end());
-    std::vector<List> lists;
-    for (std::size_t i = 0; i < buckets.size();) {
+        buckets_.push_back(static_cast<std::uint32_t>(TrigramHash(query.data() + i)) & bucketMask_);
+    for (std::uint32_t b : buckets_)
+        PrefetchAddress(&bucketStart_[b]);
+    std::sort(buckets_.begin(), buckets_.end());
+    lists_.clear();
+    for (std::size_t i = 0; i < buckets_.size();) {
         std::size_t j = i;
-        while (j < buckets.size() && buckets[j] == buckets[i])
+        while (j < buckets_.size() && buckets_[j] == buckets_[i])
             ++j;
-        const std::uint32_t* first = postings_.data() + bucketStart_[buckets[i]];
-        const std::uint32_t* last = postings_.data() + bucketStart_[buckets[i] + 1];
-        first = std::lower_bound(first, last, low);
-        last = std::lower_bound(first, last, high);
-        lists.push_back({static_cast<std::uint32_t>(j - i), first, last});
+        const std::uint32_t* first = postings_.data() + bucketStart_[buckets_[i]];
+        const std::uint32_t* last = postings_.data() + bucketStart_[buckets_[i] + 1];
+        PrefetchAddress(first);
+        lists_.push_back({static_cast<std::uint32_t>(j - i), first, last});
         i = j;
     }
-    // A text within reach shares at least `fewest` trigrams, so it is in one of the lists left after any that
-    // hold fewer than `fewest` of the query's trigrams together. Long lists (a common ending in a language's texts)
-    // are left out that way and looked into only for the texts found in the others.
-    constexpr std::ptrdiff_t kLongList = 512;
-    std::sort(lists.begin(), lists.end(),
+    for (List& list : lists_) {
+        list.begin = std::lower_bound(list.begin, list.end, low);
+        list.end = std::lower_bound(list.begin, list.end, high);
+    }
+    // A text within reach shares at least `fewest` of its indexed trigrams, so it is in one of the lists left after
+    // any that hold fewer than `fewest` of the query's trigrams together. Long lists (a common ending in a
+    // language's texts) are left out that way and looked into only for the texts found in the others.
+    std::sort(lists_.begin(), lists_.end(),
               [](const List& a, const List& b) { return a.end - a.begin < b.end - b.begin; });
     std::size_t skipped = 0;
-    std::size_t probed = lists.size();
-    while (probed > 0 && lists[probed - 1].end - lists[probed - 1].begin > kLongList &&
-           skipped + lists[probed - 1].repeats < fewest)
-        skipped += lists[--probed].repeats;
+    std::size_t probed = lists_.size();
+    while (probed > 0 && lists_[probed - 1].end - lists_[probed - 1].begin > longList_ &&
+           skipped + lists_[probed - 1].repeats < fewest)
+        skipped += lists_[--probed].repeats;
 
+    // Counted in bytes, to keep the counters in the processor's cache; a count that reaches kFull is enough for
+    // any text.
+    constexpr std::uint8_t kFull = 255;
     touched_.clear();
     for (std::size_t l = 0; l < probed; ++l) {
-        for (const std::uint32_t* p = lists[l].begin; p != lists[l].end;) {
+        for (const std::uint32_t* p = lists_[l].begin; p != lists_[l].end;) {
             const std::uint32_t t = *p;
             std::uint32_t repeats = 0;
-            for (; p != lists[l].end && *p == t; ++p)
+            for (; p != lists_[l].end && *p == t; ++p)
                 ++repeats;
-            if (counts_[t] == 0)
+            std::uint8_t& count = counts_[t];
+            if (count == 0)
                 touched_.push_back(t);
-            counts_[t] += std::min(repeats, lists[l].repeats);
+            count =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>(kFull, count + std::min(repeats, lists_[l].repeats)));
         }
     }
     for (std::uint32_t t : touched_) {
         std::size_t shared = counts_[t];
         counts_[t] = 0;
-        const std::size_t needed = TrigramsShared(std::max<std::size_t>(m, length_[t]));
-        if (shared + skipped < needed)
+        if (shared + skipped < fewest)
             continue;
-        for (std::size_t l = probed; l < lists.size() && shared < needed; ++l) {
-            const auto [from, to] = std::equal_range(lists[l].begin, lists[l].end, t);
-            shared += std::min<std::size_t>(static_cast<std::size_t>(to - from), lists[l].repeats);
+        const std::size_t needed = TrigramsShared(m, length_[t]);
+        if (shared < kFull && shared + skipped < needed)
+            continue;
+        for (std::size_t l = probed; l < lists_.size() && shared < needed; ++l) {
+            const auto [from, to] = std::equal_range(lists_[l].begin, lists_[l].end, t);
+            shared += std::min<std::size_t>(static_cast<std::size_t>(to - from), lists_[l].repeats);
         }
-        if (shared >= needed)
+        if (shared >= needed || shared >= kFull)
             Consider(query, t, best);
     }
 }
@@ -439,7 +467,46 @@ void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector
 std::size_t TranslationMemory::MemoryBytes() const noexcept {
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(length_) + bytes(entryStart_) + bytes(entries_) + bytes(chosen_) + bytes(slots_) +
-           bytes(bucketStart_) + bytes(postings_) + bytes(deletions_) + bytes(counts_) + bytes(touched_);
+           bytes(bucketStart_) + bytes(postings_) + bytes(deletions_) + bytes(counts_) + bytes(touched_) +
+           bytes(buckets_) + bytes(lists_);
+}
+
+std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(const strio::StrList& original,
+                                                               const strio::StrList& translation,
+                                                               const TranslationPairs& pairs) {
+    // Each text's entries chained in file order from its first; a text whose later entry differs from the first is
+    // marked as translated two ways.
+    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> ends; // text: first, last entry
+    std::vector<std::uint32_t> next(original.size(), kNone);
+    std::vector<std::uint32_t> twoWays; // first entries
+    std::vector<bool> marked(original.size(), false);
+    const auto translated = [&](std::uint32_t o) -> std::string_view { return translation[pairs.OfOriginal[o]].Text; };
+    for (std::uint32_t o = 0; o < original.size(); ++o) {
+        const std::uint32_t t = pairs.OfOriginal[o];
+        if (t == TranslationPairs::kNone || original[o].Text.empty() ||
+            IsUntranslatedCopy(original[o].Text, translation[t].Text))
+            continue;
+        auto [it, added] = ends.try_emplace(original[o].Text, o, o);
+        if (added)
+            continue;
+        auto& [first, last] = it->second;
+        next[last] = o;
+        last = o;
+        if (!marked[first] && translated(o) != translated(first)) {
+            marked[first] = true;
+            twoWays.push_back(first);
+        }
+    }
+    std::sort(twoWays.begin(), twoWays.end());
+    std::vector<std::vector<std::uint32_t>> groups;
+    for (std::uint32_t first : twoWays) {
+        std::vector<std::uint32_t>& group = groups.emplace_back();
+        std::unordered_set<std::string_view> seen;
+        for (std::uint32_t o = first; o != kNone; o = next[o])
+            if (seen.insert(translated(o)).second)
+                group.push_back(o);
+    }
+    return groups;
 }
 
 std::vector<Suggestion> SuggestTranslations(const strio::StrList& original, const strio::StrList& translation,

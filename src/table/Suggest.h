@@ -54,8 +54,11 @@ std::size_t BoundedEditDistance(std::u32string_view a, std::u32string_view b, st
 // counters between asks.
 class TranslationMemory {
 public:
-    // `original` and `translation` must outlive the memory.
-    TranslationMemory(const strio::StrList& original, const strio::StrList& translation, const TranslationPairs& pairs);
+    // `original` and `translation` must outlive the memory. A trigram list with more than `longList` texts of the
+    // lengths within reach of a text asked for is left out of the first count where it can be, and looked into
+    // only for the texts found in the others.
+    TranslationMemory(const strio::StrList& original, const strio::StrList& translation, const TranslationPairs& pairs,
+                      std::size_t longList = 512);
 
     Suggestion Suggest(std::string_view text);
 
@@ -69,6 +72,10 @@ private:
         std::uint32_t length = 0;
     };
 
+    // Numbers the distinct texts of `entries` in order of first appearance into the look-up table, with each
+    // entry's number in `textOf`; returns each text's first entry.
+    std::vector<std::uint32_t> CollectTexts(std::span<const std::uint32_t> entries, std::vector<std::uint32_t>& textOf);
+    void BuildDeletions();
     std::uint32_t Exact(std::string_view bytes) const noexcept;
     // The entry chosen among the entries of the given distinct texts: the translation given most often, then
     // first in file order; its old translation's entry.
@@ -81,6 +88,7 @@ private:
     const strio::StrList& original_;
     const strio::StrList& translation_;
     const TranslationPairs& pairs_;
+    std::ptrdiff_t longList_;
 
     // The distinct texts of the entries that suggest, numbered by length in characters, then by first entry.
     std::vector<std::uint32_t> length_;     // each text's length in characters, ascending
@@ -97,11 +105,14 @@ private:
     std::size_t slotMask_ = 0;
 
     // The trigram index: each trigram's bucket lists the texts (of 5 characters or more) that hold it, once per
-    // occurrence, in ascending number, so that the texts of a range of lengths are one range of each list.
-    // Trigrams share a bucket where their hashes meet; that only adds candidates, never loses one.
+    // occurrence, in ascending number, so that the texts of a range of lengths are one range of each list. A text
+    // of up to 8 characters is listed under each of its trigrams; a longer one under every third, which keeps
+    // the index to a third of its characters: within the edit distance allowed, enough of those trigrams that do
+    // not overlap are left intact to find it by. Trigrams share a bucket where their hashes meet; that only adds
+    // candidates, never loses one.
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> postings_;
-    std::size_t bucketMask_ = 0;
+    std::uint32_t bucketMask_ = 0;
 
     // For texts of 4 and 5 characters, where one edit is all that a similarity of 0.8 allows and trigrams prove
     // nothing: the hash of each text of 4 characters, and of each of the 4-character texts that one deletion makes
@@ -113,12 +124,28 @@ private:
     std::vector<Deletion> deletions_;
 
     // Kept between asks.
-    std::vector<std::uint32_t> counts_; // trigrams in common with the text asked for, per text
+    struct List {
+        std::uint32_t repeats = 0; // how often the query holds the bucket's trigrams
+        const std::uint32_t* begin = nullptr;
+        const std::uint32_t* end = nullptr;
+    };
+    std::vector<std::uint8_t> counts_; // indexed trigrams in common with the text asked for, per text
     std::vector<std::uint32_t> touched_;
+    std::vector<std::uint32_t> buckets_;
+    std::vector<List> lists_;
+    std::vector<Candidate> best_;
+    std::u32string query_;
     std::u32string candidate_;
     std::vector<std::uint32_t> rows_; // the edit distance's two rows
     std::vector<std::uint32_t> tied_;
 };
+
+// The original's texts translated in more than one way: for each text of the original whose entries that suggest
+// (as TranslationMemory takes them) have different translations, the first entry of each translation, in file
+// order; the groups in the order of their first entries.
+std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(const strio::StrList& original,
+                                                               const strio::StrList& translation,
+                                                               const TranslationPairs& pairs);
 
 // One suggestion for each of `texts`.
 std::vector<Suggestion> SuggestTranslations(const strio::StrList& original, const strio::StrList& translation,

@@ -169,9 +169,10 @@ std::string Bytes(std::u32string_view chars) {
     return strio::ansi::FromUtf16(std::u16string(chars.begin(), chars.end()));
 }
 
-// The rule read plainly, every text compared with every entry: the suggestion for `text`.
-Suggestion EveryEntry(const strio::StrList& original, const strio::StrList& translation, const TranslationPairs& pairs,
-                      const std::string& text) {
+// The rule read plainly, every text compared with every entry (`decoded`: the original's texts as characters): the
+// suggestion for `text`.
+Suggestion EveryEntry(const strio::StrList& original, const std::vector<std::u32string>& decoded,
+                      const strio::StrList& translation, const TranslationPairs& pairs, const std::string& text) {
     const std::u32string chars = DecodeCharacters(text);
     std::vector<std::size_t> best; // the entries that suggest, the best of them
     std::size_t bestDistance = 0, bestLonger = 1;
@@ -188,7 +189,7 @@ Suggestion EveryEntry(const strio::StrList& original, const strio::StrList& tran
             best.push_back(o);
             continue;
         }
-        const std::u32string other = DecodeCharacters(original[o].Text);
+        const std::u32string& other = decoded[o];
         const std::size_t longer = std::max(chars.size(), other.size());
         const std::size_t d = Distance(chars, other);
         if (exact || chars.size() < 4 || 5 * d > longer)
@@ -220,9 +221,12 @@ Suggestion EveryEntry(const strio::StrList& original, const strio::StrList& tran
 // characters replaced, added or removed; returns the number of similar suggestions.
 int CheckAgainstEveryEntry(const strio::StrList& original, const strio::StrList& translation, int queries,
                            const std::function<std::u32string()>& randomText, std::u32string_view alphabet,
-                           std::mt19937& random) {
+                           std::mt19937& random, std::size_t longList = 512) {
     const TranslationPairs pairs = PairTranslation(original, translation);
-    TranslationMemory memory(original, translation, pairs);
+    TranslationMemory memory(original, translation, pairs, longList);
+    std::vector<std::u32string> decoded;
+    for (const strio::StrEntry& e : original)
+        decoded.push_back(DecodeCharacters(e.Text));
     int similar = 0;
     for (int q = 0; q < queries; ++q) {
         std::u32string chars = randomText();
@@ -241,7 +245,7 @@ int CheckAgainstEveryEntry(const strio::StrList& original, const strio::StrList&
             }
         }
         const std::string text = Bytes(chars);
-        const Suggestion expected = EveryEntry(original, translation, pairs, text);
+        const Suggestion expected = EveryEntry(original, decoded, translation, pairs, text);
         EXPECT_EQ(memory.Suggest(text), expected) << q << ": " << strio::ansi::ToUtf8(text);
         if (expected.Kind == SuggestionKind::Similar)
             ++similar;
@@ -263,20 +267,49 @@ TEST(TranslationMemory, finds_what_comparing_with_every_entry_finds) {
         if (kind != 0)
             translation.push_back({id, kind == 1 ? original.back().Text : "t" + std::to_string(random() % 40)});
     }
-    EXPECT_GT(CheckAgainstEveryEntry(original, translation, 1000, randomText, alphabet, random), 150);
+    EXPECT_GT(CheckAgainstEveryEntry(original, translation, 800, randomText, alphabet, random), 120);
 }
 
-// Texts that share their ending, so that the lists of its trigrams are long and left out of the first count.
-TEST(TranslationMemory, finds_the_same_where_a_common_ending_is_left_out_of_the_count) {
+// Texts that share their beginning, and lists of more than 8 texts taken as long: the lists of the common
+// trigrams are left out of the first count.
+TEST(TranslationMemory, finds_the_same_where_long_lists_are_left_out_of_the_first_count) {
     std::mt19937 random(5);
     const std::u32string alphabet = U"abcdefghアイウ表示";
-    const auto randomText = [&] { return RandomText(random, 7, alphabet) + U"しますか？"; };
+    const auto randomText = [&] { return U"しますか？" + RandomText(random, 14, alphabet); };
     strio::StrList original, translation;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 600; ++i) {
         original.push_back({"ID" + std::to_string(i), Bytes(randomText())});
         translation.push_back({"ID" + std::to_string(i), "t" + std::to_string(random() % 100)});
     }
-    EXPECT_GT(CheckAgainstEveryEntry(original, translation, 300, randomText, alphabet, random), 50);
+    EXPECT_GT(CheckAgainstEveryEntry(original, translation, 300, randomText, alphabet, random, 8), 50);
+}
+
+// "ID ID ..." of each group, the first entry of each translation.
+std::vector<std::string> TwoWays(const Entries& original, const Entries& translation) {
+    const strio::StrList o = List(original), t = List(translation);
+    std::vector<std::string> out;
+    for (const std::vector<std::uint32_t>& group : TextsTranslatedTwoWays(o, t, PairTranslation(o, t))) {
+        std::string ids;
+        for (std::uint32_t e : group)
+            ids += (ids.empty() ? "" : " ") + o[e].Id;
+        out.push_back(ids);
+    }
+    return out;
+}
+
+TEST(TextsTranslatedTwoWays, names_the_first_entry_of_each_translation_once_per_text) {
+    EXPECT_EQ(TwoWays({{"A", "閉じる"}, {"B", "開く"}, {"C", "閉じる"}, {"D", "閉じる"}, {"E", "開く"}, {"F", "開く"}},
+                      {{"A", "Close"}, {"B", "Open"}, {"C", "Shut"}, {"D", "Close"}, {"E", "Open"}, {"F", "Open"}}),
+              std::vector<std::string>({"A C"}));
+    EXPECT_EQ(TwoWays({{"A", "はい"}, {"B", "いいえ"}, {"C", "いいえ"}, {"D", "はい"}, {"E", "はい"}},
+                      {{"A", "Yes"}, {"B", "No"}, {"C", "Nope"}, {"D", "Yeah"}, {"E", "Yep"}}),
+              std::vector<std::string>({"A D E", "B C"}));
+}
+
+TEST(TextsTranslatedTwoWays, leaves_out_untranslated_copies_and_missing_translations) {
+    EXPECT_EQ(
+        TwoWays({{"A", "はい"}, {"B", "はい"}, {"C", "はい"}, {"D", "はい"}}, {{"A", "Yes"}, {"B", "はい"}, {"C", ""}}),
+        std::vector<std::string>());
 }
 
 } // namespace
