@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
                                "[--sort COLUMN]... FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] "
-                               "[--todo CSV] [--sort COLUMN]... FILE... | --help\n";
+                               "[--todo CSV] [--suggest] [--sort COLUMN]... FILE... | --help\n";
 
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
@@ -28,7 +28,8 @@ text entries) in a terminal, as the velbrook window does with dropped files.
 usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
-  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--sort COLUMN]... FILE...
+  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--suggest] [--sort COLUMN]...
+                     FILE...
   velbrook-cli --help
 
 check FILE
@@ -86,7 +87,8 @@ carry --translation OLD_TR [--original ORIG] FILE...
     - and the translated text is no untranslated copy: not empty where ORIG's text is not, and not equal to
       ORIG's text where that holds Japanese letters (hiragana, katakana, kanji).
   Every other row gets the new original's text, to translate.
-  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate; where
+  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate (with --todo
+  or --suggest followed by " 候補：S": of those, the ones with a suggestion, below); where
   nothing was carried although OLD_TR holds IDs of the new original, also the line
   "引継：0 — 翻訳とその原文の指定を確かめてください".
   An OLD_TR or ORIG that fails the format check or cannot be read: exit 2 as for a FILE, nothing is written.
@@ -95,11 +97,19 @@ carry --translation OLD_TR [--original ORIG] FILE...
                  output). An existing OUT, OLD_TR included, is replaced only once the new file is complete.
                  Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
-                 the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳", then
-                 the ID, state, current text, previous text and the translation that goes with the row, if any
-                 (OLD_TR's entry paired with ORIG's entry of the row's text, else OLD_TR's entry of the row's ID
-                 at the row's place among that ID's rows), per row: a changed entry comes with the translation
-                 it had. Only one of -o and --todo may be "-".
+                 the quoting and CR LF of --csv: the header row
+                 "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致", then the ID, state, current text, previous
+                 text and the translation that goes with the row, if any (OLD_TR's entry paired with ORIG's entry
+                 of the row's text, else OLD_TR's entry of the row's ID at the row's place among that ID's rows),
+                 per row: a changed entry comes with the translation it had. Then a suggestion from OLD_TR, if
+                 any, and how it matches: the translation of ORIG's entries with the row's text byte for byte,
+                 whatever their IDs (完全), else that of ORIG's text most similar to the row's, if at least 80%
+                 alike (the percentage, rounded down: 1 - edit distance in characters / the longer text's length;
+                 texts under 4 characters get none); where those give several translations, the one given most
+                 often, then the first in ORIG's order. Only entries translated in OLD_TR suggest: paired, and no
+                 untranslated copy. Only one of -o and --todo may be "-".
+  --suggest      Writes each 完全 suggestion in place of the row's current text. The row is still counted as
+                 left to translate and still listed by --todo. Similar suggestions are never written.
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").

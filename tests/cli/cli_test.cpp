@@ -237,10 +237,10 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* word :
-         {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1", "exit 2",
-          "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N", "carry --translation OLD_TR",
-          "--todo CSV", "書込：N 引継：K 未翻訳：M", "識別,状態,現テキスト,前テキスト,前の翻訳"})
+    for (const char* word : {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1",
+                             "exit 2", "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N",
+                             "carry --translation OLD_TR", "--todo CSV", "書込：N 引継：K 未翻訳：M",
+                             "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致", "--suggest", "候補：S", "完全"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -409,14 +409,36 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-", "--sort", "state"});
     EXPECT_EQ(r.exit, 0);
     // State order: the row without a state is not listed, then 更新, 追加, and 同一 without a translation.
-    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\n"
-                        "chg,更新,\"Close, all\",Close,閉じる\r\n"
-                        "new,追加,\"Save \"\"as\"\"\",,\r\n"
-                        "bare,同一,Help,,\r\n"));
-    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n"
+                        "chg,更新,\"Close, all\",Close,閉じる,,\r\n"
+                        "new,追加,\"Save \"\"as\"\"\",,,,\r\n"
+                        "bare,同一,Help,,,,\r\n"));
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
     EXPECT_EQ(ReadAll(dir_ / "todo.csv"), r.out);
+}
+
+// The same text under another ID (exact), a text with one character more (similar), a new one (none).
+TEST_F(Cli, carry_suggest_writes_exact_suggestions_in_and_keeps_them_on_the_to_do_list) {
+    File("old.str", Str({{"yes", "はい"}, {"open", "ファイルを開く"}}));
+    File("new.str", Str({{"yes", "はい"}, {"open", "ファイルを開く！"}, {"ok", "はい"}, {"new", "新しい"}}));
+    File("old_en.str", Str({{"yes", "Yes"}, {"open", "Open a file"}}));
+    Result r = Run(
+        {"carry", "--translation", "old_en.str", "old.str", "new.str", "--suggest", "-o", "new_en.str", "--todo", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(ReadAll(dir_ / "new_en.str"),
+              Str({{"open", "ファイルを開く！"}, {"yes", "Yes"}, {"new", "新しい"}, {"ok", "Yes"}}));
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n"
+                        "open,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%\r\n"
+                        "new,追加,新しい,,,,\r\n"
+                        "ok,追加,はい,,,Yes,完全\r\n"));
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：2\n");
+
+    // Without --suggest the row keeps its text; without --todo and --suggest no suggestion is looked for.
+    Result plain = Run({"carry", "--translation", "old_en.str", "old.str", "new.str", "-o", "-"});
+    EXPECT_EQ(plain.out, Str({{"open", "ファイルを開く！"}, {"yes", "Yes"}, {"new", "新しい"}, {"ok", "はい"}}));
+    EXPECT_EQ(plain.err.substr(plain.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
 }
 
 TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {

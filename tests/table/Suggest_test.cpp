@@ -1,6 +1,9 @@
 #include "Suggest.h"
 
 #include "AnsiCodePage.h"
+#include "Carry.h"
+#include "CsvTable.h"
+#include "Merge.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,60 @@ TEST(TextsTranslatedTwoWays, leaves_out_untranslated_copies_and_missing_translat
     EXPECT_EQ(
         TwoWays({{"A", "はい"}, {"B", "はい"}, {"C", "はい"}, {"D", "はい"}}, {{"A", "Yes"}, {"B", "はい"}, {"C", ""}}),
         std::vector<std::string>());
+}
+
+// A carry of three rows to translate: one whose text another ID had and translated (exact), one changed by a
+// character (similar), one new.
+struct CarriedWithSuggestions {
+    strio::StrList oldOriginal = List({{"A", "はい"}, {"B", "ファイルを開く"}, {"C", "終了"}});
+    strio::StrList newOriginal =
+        List({{"A", "はい"}, {"B", "ファイルを開く！"}, {"C", "終了"}, {"D", "はい"}, {"E", "新しい"}});
+    strio::StrList translation = List({{"A", "Yes"}, {"B", "Open a file"}, {"C", "Quit"}});
+    ComparisonTable rows;
+    CarriedTranslation carried;
+
+    explicit CarriedWithSuggestions(bool putExact) {
+        MergeStrings(rows, oldOriginal);
+        MergeStrings(rows, newOriginal);
+        carried = CarryTranslation(rows, oldOriginal, translation);
+        AddSuggestions(carried, oldOriginal, putExact);
+    }
+
+    std::vector<std::string> Written() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < carried.Entries.size(); ++i)
+            out.push_back(strio::ansi::ToUtf8(carried.Entry(i).Id) + "=" + strio::ansi::ToUtf8(carried.Entry(i).Text));
+        return out;
+    }
+
+    std::string TodoCsv() const {
+        std::string csv;
+        WriteTodoCsv(rows, translation, carried.Todo, carried.Suggestions, [&csv](std::string_view b) { csv += b; });
+        return strio::ansi::ToUtf8(csv);
+    }
+};
+
+TEST(AddSuggestions, fills_the_to_do_lists_columns_and_counts_the_rows_with_a_suggestion) {
+    const CarriedWithSuggestions c(false);
+    EXPECT_EQ(c.TodoCsv(), "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n"
+                           "B,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%\r\n"
+                           "D,追加,はい,,,Yes,完全\r\n"
+                           "E,追加,新しい,,,,\r\n");
+    EXPECT_EQ(c.Written(), std::vector<std::string>({"A=Yes", "B=ファイルを開く！", "C=Quit", "D=はい", "E=新しい"}));
+    EXPECT_EQ(CarryText(c.carried.Counts), "書込：5 引継：2 未翻訳：3 候補：2");
+}
+
+TEST(AddSuggestions, puts_exact_suggestions_in_and_keeps_them_to_translate) {
+    const CarriedWithSuggestions c(true);
+    EXPECT_EQ(c.Written(), std::vector<std::string>({"A=Yes", "B=ファイルを開く！", "C=Quit", "D=Yes", "E=新しい"}));
+    EXPECT_EQ(c.carried.Todo.size(), 3u);
+    EXPECT_EQ(CarryText(c.carried.Counts), "書込：5 引継：2 未翻訳：3 候補：2");
+}
+
+TEST(AddSuggestions, counts_show_no_suggestions_where_none_were_looked_for) {
+    CarryCounts counts;
+    counts.Written = 1;
+    EXPECT_EQ(CarryText(counts), "書込：1 引継：0 未翻訳：0");
 }
 
 } // namespace
