@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "CommandSupport.h"
+
 #include "Carry.h"
 #include "Merge.h"
 #include "SortProc.h"
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <future>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 
@@ -18,25 +21,25 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] "
-                               "[--sort COLUMN]... FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] "
-                               "[--todo CSV] [--suggest] [--sort COLUMN]... FILE... | --help\n";
-
 constexpr const char* kHelp = R"(velbrook-cli: check and merge STR string tables (Shift_JIS/CP932 text files of ID and
 text entries) in a terminal, as the velbrook window does with dropped files.
 
 usage:
   velbrook-cli check [--report] FILE
-  velbrook-cli merge [-o OUT] [--csv OUT] [--sort COLUMN]... FILE...
-  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--suggest] [--sort COLUMN]...
-                     FILE...
-  velbrook-cli --help
+  velbrook-cli merge [-o OUT] [--csv OUT] [--csv-encoding ENC] [--sort COLUMN]... FILE...
+  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--suggest]
+                     [--csv-encoding ENC] [--sort COLUMN]... FILE...
+  velbrook-cli review --original ORIGINAL [--token REGEX]... [--csv FILE] [--csv-encoding ENC] TRANSLATION
+  velbrook-cli fill --todo CSV -o OUT [--token REGEX]... TRANSLATION
+  velbrook-cli --help | --version
 
 check FILE
   Tells whether FILE passes the STR format check: every line that is not blank begins with TXT, NumStrings, ID
   or Value, or is StringInfo, letter case ignored.
     exit 0  FILE passes; nothing is printed.
-    exit 1  it does not; standard error: "velbrook-cli: FILE: STRファイルではありません".
+    exit 1  it does not; standard error: "velbrook-cli: FILE: STRファイルではありません"; for a FILE that
+            begins with UTF-8's byte order mark a second line follows: "velbrook-cli: FILE: UTF-8 で保存された
+            ファイルのようです（Shift_JIS で保存し直してください）".
     exit 2  FILE cannot be opened or read; standard error: "velbrook-cli: FILE: MESSAGE", MESSAGE being the
             I/O error's ("ファイルが見つかりません", "ファイルへのアクセスが拒否されました", ...).
 
@@ -44,7 +47,9 @@ check --report FILE
   Lists on standard output, one line per finding as "FILE:LINE: message", what the reader passes over in FILE:
   entries dropped and why, IDs that occur more than once (as the merge matches them), bytes that are no
   Shift_JIS text, quotation marks that do not pair up, lines cut by an end-of-file mark (0x1A) and what follows
-  it, a NumStrings count that differs from the entries read; then the line "FILE: 注意 N 件".
+  it, a NumStrings count that differs from the entries read, and at line 1 a whole file of valid UTF-8 with text
+  outside ASCII ("UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直してください）"); then the line
+  "FILE: 注意 N 件". A named pipe or a device is not read: no findings and no count.
   Exit status and messages as for check.
 
 merge FILE...
@@ -56,7 +61,9 @@ merge FILE...
   added, rows updated, rows identical.
   A FILE that fails the format check: standard error "velbrook-cli: FILE: STRファイルではありません", exit 2.
   A FILE that cannot be opened or read: standard error "velbrook-cli: FILE: MESSAGE", exit 2.
-  In both cases nothing is written.
+  In both cases nothing is written. A FILE of valid UTF-8 with text outside ASCII is merged all the same, read as
+  Shift_JIS, after the line "velbrook-cli: FILE: UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直して
+  ください）" on standard error; carry says the same of such a FILE or OLD_TR.
 
   --sort COLUMN  After all files, one click on that column's heading, in the order given. COLUMN is 1 to 5 or
                  number, state, id, text, previous. A new column sorts ascending; the same column as the click
@@ -98,35 +105,76 @@ carry --translation OLD_TR [--original ORIG] FILE...
                  Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
                  the quoting and CR LF of --csv: the header row
-                 "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致", then the ID, state, current text, previous
-                 text and the translation that goes with the row, if any (OLD_TR's entry paired with ORIG's entry
-                 of the row's text, else OLD_TR's entry of the row's ID at the row's place among that ID's rows),
-                 per row: a changed entry comes with the translation it had. Then a suggestion from OLD_TR, if
-                 any, and how it matches: the translation of ORIG's entries with the row's text byte for byte,
-                 whatever their IDs (完全), else that of ORIG's text most similar to the row's, if at least 80%
-                 alike (the percentage, rounded down: 1 - edit distance in characters / the longer text's length;
-                 texts under 4 characters get none); where those give several translations, the one given most
-                 often, then the first in ORIG's order. Only entries translated in OLD_TR suggest: paired, and no
-                 untranslated copy. Only one of -o and --todo may be "-".
+                 "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文", then the ID, state, current text,
+                 previous text and the translation that goes with the row, if any (OLD_TR's entry paired with
+                 ORIG's entry of the row's text, else OLD_TR's entry of the row's ID at the row's place among that
+                 ID's rows), per row: a changed entry comes with the translation it had. Then a suggestion from
+                 OLD_TR, if any, and how it matches: the translation of ORIG's entries with the row's text byte
+                 for byte, whatever their IDs (完全), else that of ORIG's text most similar to the row's, if at
+                 least 80% alike (the percentage, rounded down: 1 - edit distance in characters / the longer
+                 text's length; texts under 4 characters get none); where those give several translations, the
+                 one given most often, then the first in ORIG's order. Only entries translated in OLD_TR suggest:
+                 paired, and no untranslated copy. The 訳文 column is left empty for the translator to fill (see
+                 fill). Only one of -o and --todo may be "-".
   --suggest      Writes each 完全 suggestion in place of the row's current text. The row is still counted as
                  left to translate and still listed by --todo. Similar suggestions are never written.
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
 
+Outputs: "-" is standard output, and so is any name of the program's own descriptors (/dev/stdout, /dev/stderr,
+/dev/fd/N, /proc/self/fd/N): they are written through the descriptor as the shell opened it, so "-o /dev/stdout
+>> LOG" appends to LOG. A pipe, a terminal or a device is written in place (a named pipe waits for its reader).
+
+review --original ORIGINAL TRANSLATION
+  Checks TRANSLATION entry by entry against ORIGINAL, the version of the original it was made from, as the
+  window's command 翻訳を確認... does. Entries are paired as carry pairs them (IDs matched with letter case
+  ignored, the j-th entry of an ID in ORIGINAL with the j-th of that ID in TRANSLATION). Findings:
+    - an entry of ORIGINAL without its entry in TRANSLATION (the line is ORIGINAL's), an ID that ORIGINAL
+      lacks, an ID more often in TRANSLATION than in ORIGINAL;
+    - an untranslated copy (a text equal to ORIGINAL's that holds Japanese letters) and an empty text where
+      ORIGINAL's is not;
+    - tokens that differ in kind or number, naming those missing and those added: control characters, printf
+      conversions (%d, %5.2f, %1$s, %%), brace placeholders ({0}, {name}), tags (<b>, </color>, <br/>,
+      <color=red>) and backslash escapes (\n, \t, \\, \");
+    - leading or trailing spaces (half-width or full-width) that differ.
+  The texts are read as Shift_JIS characters, never as bytes: the second byte of 表 is no backslash.
+  Standard output gets one finding a line, "FILE:LINE: ID: message" (UTF-8), standard error "注意 N 件".
+
+  --token REGEX  Also a token: each match of the ICU regular expression REGEX, for a game's own codes, e.g.
+                 --token '\\c\[\d+\]' for \c[1]. Repeatable. A REGEX that does not compile is a usage error.
+  --csv FILE     Also writes the findings as CSV ("-": standard output, then instead of the lines): the header
+                 row "行,識別,種類,原文,訳文,内容", then line, ID, kind, original text, translated text and message.
+    exit 0  no findings.
+    exit 1  findings.
+    exit 2  a file failed the format check or could not be read, or the CSV could not be written.
+
+fill --todo CSV -o OUT TRANSLATION
+  Brings the filled to-do list of carry --todo back into the translation: writes TRANSLATION to OUT ("-":
+  standard output; OUT may be TRANSLATION, replaced only once the new file is complete) in the layout of the
+  Save command, entries in their order, each record's 訳文 that is not empty in place of the text of the entry
+  it goes with, every other entry as it was. A record goes with the entry of its 識別 whose text is still the
+  record's 現テキスト; records of one ID with the same 現テキスト take such entries in turn.
+  CSV: columns found by their header names in any order (識別 and 訳文 needed), others ignored; RFC 4180
+  quoting; CR LF or LF. Read as UTF-8 when it begins with a byte order mark, or is valid UTF-8 holding a
+  character outside ASCII (as LibreOffice and web spreadsheets save it); otherwise as Shift_JIS.
+  Standard error gets the token and space findings of review for the texts filled in, "CSV:LINE: ID: message",
+  then "書込：N 反映：K": entries written, texts filled in. --token REGEX as for review.
+    exit 0  OUT written.
+    exit 2  the CSV was refused, "velbrook-cli: CSV:LINE: message", and nothing written: a missing 識別 or 訳文
+            column, a record with a 訳文 and no entry to go with (its ID not in TRANSLATION, or its text no
+            longer the 現テキスト), a line break in a 訳文, a character that Shift_JIS cannot hold, a quotation
+            mark never closed; or a file failed as for carry.
+
+--csv-encoding ENC
+  The encoding of every CSV written (merge --csv, carry --todo, review --csv): sjis, Shift_JIS (CP932) without
+  a byte order mark, as Excel on Japanese Windows reads it (the default); or utf-8, UTF-8 with a byte order mark,
+  which LibreOffice and web spreadsheets open without being told.
+
 Usage errors (no FILE, an unknown option, an option without its value, a bad COLUMN) print a usage line on
 standard error and exit 2. Messages go to standard error in UTF-8; standard output carries only data. File
-contents, STR and CSV output are Shift_JIS (CP932) bytes.
+contents and STR output are Shift_JIS (CP932) bytes, CSV output too unless --csv-encoding utf-8.
 )";
-
-int Usage(const std::string& what) {
-    std::cerr << "velbrook-cli: " << what << '\n' << kUsage;
-    return 2;
-}
-
-void NotStrFile(const std::string& file) {
-    std::cerr << "velbrook-cli: " << file << ": STRファイルではありません\n";
-}
 
 // The column a name stands for, counted from 0; -1 for no column.
 int ParseColumn(const std::string& name) {
@@ -147,32 +195,15 @@ struct MergeArgs {
     std::optional<std::string> todo;
     bool suggest = false; // carry only
     std::vector<int> sortColumns;
+    table::CsvEncoding csvEncoding = table::CsvEncoding::ShiftJis;
 };
-
-// Whether `a` is option `name`, alone or, for a long option, with its value glued on ("--csv=OUT").
-bool IsOption(const std::string& a, const std::string& name) {
-    return a == name || (name.starts_with("--") && a.starts_with(name + "="));
-}
-
-// Takes the value of option `name`, glued to it or the next argument; false when there is none.
-bool OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value) {
-    const std::string& a = args[i];
-    if (a.size() > name.size()) {
-        value = a.substr(name.size() + (name.starts_with("--") ? 1 : 0));
-        return true;
-    }
-    if (i + 1 >= args.size())
-        return false;
-    value = args[++i];
-    return true;
-}
 
 // Reads the arguments of merge or carry (args[0]); on a usage error gives its description in `error`.
 bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
     const bool carry = args[0] == "carry";
     const std::vector<std::string_view> options =
-        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--sort", "-o"}
-              : std::vector<std::string_view>{"--csv", "--sort", "-o"};
+        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--csv-encoding", "--sort", "-o"}
+              : std::vector<std::string_view>{"--csv", "--csv-encoding", "--sort", "-o"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -203,6 +234,11 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         }
         if (option == "--csv") {
             m.csv = value;
+        } else if (option == "--csv-encoding") {
+            if (!ParseCsvEncoding(value, m.csvEncoding)) {
+                error = "bad --csv-encoding '" + value + "': utf-8 or sjis";
+                return false;
+            }
         } else if (option == "--translation") {
             m.translation = value;
         } else if (option == "--original") {
@@ -237,30 +273,25 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
     return true;
 }
 
-// Reads a file that must pass the format check into `list`; false, with the message said, when it does not.
-bool LoadFile(const std::string& file, strio::StrList& list, Context& context) {
-    context.file = file;
-    if (!strio::IsStrFile(file)) {
-        NotStrFile(file);
-        return false;
-    }
-    strio::LoadCheckedStrFile(file, list);
-    return true;
-}
-
 // Merges the FILEs into an empty table, as drops of them one by one, then clicks the columns to sort by.
 // Each file is checked and read on a second thread while the one before it is merged; its outcome, a failure
 // included, is taken in turn, after the summary of the file before.
 bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context) {
+    struct Loaded {
+        strio::PackedStrList list;
+        bool savedAsUtf8 = false;
+    };
     auto load = [](const std::string& file) {
         return std::async(std::launch::async, [file] {
-            std::optional<strio::PackedStrList> list(std::in_place);
-            if (!strio::CheckAndLoadStrFile(file, *list))
-                list.reset();
-            return list;
+            std::optional<Loaded> loaded(std::in_place);
+            if (!strio::CheckAndLoadStrFile(file, loaded->list))
+                loaded.reset();
+            else
+                loaded->savedAsUtf8 = strio::IsSavedAsUtf8(file);
+            return loaded;
         });
     };
-    std::future<std::optional<strio::PackedStrList>> next = load(m.files[0]);
+    std::future<std::optional<Loaded>> next = load(m.files[0]);
     try {
         table::ReadyMerge();
     } catch (const std::exception&) {
@@ -268,14 +299,15 @@ bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& conte
     }
     for (std::size_t i = 0; i < m.files.size(); ++i) {
         context.file = m.files[i];
-        std::optional<strio::PackedStrList> list = next.get();
-        if (!list) {
+        std::optional<Loaded> loaded = next.get();
+        if (!loaded) {
             NotStrFile(m.files[i]);
             return false;
         }
         if (i + 1 < m.files.size())
             next = load(m.files[i + 1]);
-        table::MergeCounts counts = table::MergeStrings(rows, std::move(*list));
+        NoteUtf8(m.files[i], loaded->savedAsUtf8);
+        table::MergeCounts counts = table::MergeStrings(rows, std::move(loaded->list));
         std::cerr << table::SummaryText(counts) << '\n';
     }
     std::int32_t key = 0;
@@ -301,7 +333,7 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
     }
     if (m.csv) {
         context.file = *m.csv;
-        WriteCsvTable(rows, *m.csv);
+        WriteCsvTable(rows, *m.csv, m.csvEncoding);
     }
     return 0;
 }
@@ -312,10 +344,10 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     if (!ParseMerge(args, m, error))
         return Usage(error);
     // The translation and its original first: a wrong file given there stops the command before any merge.
-    strio::StrList oldTranslation;
+    strio::PackedStrList oldTranslation;
     if (!LoadFile(*m.translation, oldTranslation, context))
         return 2;
-    strio::StrList original;
+    strio::PackedStrList original;
     if (!LoadFile(m.original ? *m.original : m.files[m.files.size() - 2], original, context))
         return 2;
     table::ComparisonTable rows;
@@ -330,7 +362,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     }
     if (m.todo) {
         context.file = *m.todo;
-        WriteTodoCsv(carried, *m.todo);
+        WriteTodoCsv(carried, *m.todo, m.csvEncoding);
     }
     std::cerr << table::CarryText(carried.Counts) << '\n';
     if (const std::string warning = table::CarryWarning(carried.Counts); !warning.empty())
@@ -340,11 +372,14 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
 
 void Report(const std::string& file) {
     // Duplicates as the merge sees them: the whole ID, letter case ignored.
-    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey);
+    bool read = false;
+    std::vector<strio::Finding> findings = strio::DiagnoseStrFile(file, table::AppendFoldKey, nullptr, &read);
     std::string out;
     for (const strio::Finding& f : findings)
         out += file + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
-    out += file + ": 注意 " + std::to_string(findings.size()) + " 件\n";
+    // A named pipe or a device is not read: there is nothing to count.
+    if (read)
+        out += file + ": 注意 " + std::to_string(findings.size()) + " 件\n";
     std::cout << out << std::flush;
 }
 
@@ -371,18 +406,24 @@ int RunCheck(const std::vector<std::string>& args, Context& context) {
     return 0;
 }
 
-bool WantsHelp(const std::vector<std::string>& args) {
+bool Wants(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
     for (const std::string& a : args)
-        if (a == "--help" || a == "-h")
-            return true;
+        for (const char* name : names)
+            if (a == name)
+                return true;
     return false;
 }
 
 } // namespace
 
 int Run(const std::vector<std::string>& args, Context& context) {
-    if (WantsHelp(args)) {
+    // --help wins over everything, then --version, as for the window program.
+    if (Wants(args, {"--help", "-h"})) {
         std::cout << kHelp << std::flush;
+        return 0;
+    }
+    if (Wants(args, {"--version"})) {
+        std::cout << "velbrook-cli " VELBROOK_VERSION "\n" << std::flush;
         return 0;
     }
     if (args.empty())
@@ -393,6 +434,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
         return RunMerge(args, context);
     if (args[0] == "carry")
         return RunCarry(args, context);
+    if (args[0] == "review")
+        return RunReview(args, context);
+    if (args[0] == "fill")
+        return RunFill(args, context);
     return Usage("unknown command '" + args[0] + "'");
 }
 

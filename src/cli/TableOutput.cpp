@@ -90,16 +90,29 @@ void WriteCarried(const table::CarriedTranslation& carried, const std::string& p
         carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); }, path);
 }
 
-void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path) {
+void WriteFilled(const table::FilledTranslation& filled, const std::string& path) {
+    WriteStr(
+        filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); }, path);
+}
+
+void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding) {
     Output out(path);
     table::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
-                        [&out](std::string_view bytes) { out.Write(bytes); });
+                        table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }
 
-void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path) {
+void WriteReviewCsv(const std::vector<table::ReviewFinding>& findings, const std::string& path,
+                    table::CsvEncoding encoding) {
     Output out(path);
-    table::WriteCsv(rows, std::nullopt, [&out](std::string_view bytes) { out.Write(bytes); });
+    table::WriteReviewCsv(findings, table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
+    out.Commit();
+}
+
+void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path, table::CsvEncoding encoding) {
+    Output out(path);
+    table::WriteCsv(rows, std::nullopt,
+                    table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }
 

@@ -2,6 +2,9 @@
 
 #include "Carry.h"
 #include "ComparisonTable.h"
+#include "CsvTable.h"
+#include "Fill.h"
+#include "Review.h"
 
 #include <cstddef>
 #include <string>
@@ -19,10 +22,18 @@ void WriteCarried(const table::CarriedTranslation& carried, const std::string& p
 
 // Writes the rows of a carried translation still to translate, with their suggestions, as CSV (CsvTable.h). "-"
 // is standard output. Throws EInOutError.
-void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path);
+void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding);
+
+// Writes a translation with the texts of a filled to-do list in the layout of the Save command. "-" is standard
+// output. Throws EInOutError.
+void WriteFilled(const table::FilledTranslation& filled, const std::string& path);
+
+// Writes a review's findings as CSV (CsvTable.h). "-" is standard output. Throws EInOutError.
+void WriteReviewCsv(const std::vector<table::ReviewFinding>& findings, const std::string& path,
+                    table::CsvEncoding encoding);
 
 // Writes the table in display order as CSV, in the layout the window's export writes too (CsvTable.h). "-" is
 // standard output. Throws EInOutError.
-void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path);
+void WriteCsvTable(const table::ComparisonTable& rows, const std::string& path, table::CsvEncoding encoding);
 
 } // namespace cli

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -41,6 +44,19 @@ std::string ResolveLinks(std::string path) {
 }
 
 int OpenInPlace(const std::string& path) {
+    return native::OpenInPlace(path);
+}
+
+// Windows has no names for the descriptors, and its named pipes no wait on opening.
+int OwnDescriptor(const std::string&) {
+    return -1;
+}
+
+int DuplicateDescriptor(int) {
+    return -1;
+}
+
+int OpenSpecial(const std::string& path, NoReader) {
     return native::OpenInPlace(path);
 }
 
@@ -91,11 +107,72 @@ std::string ResolveLinks(std::string path) {
     return path;
 }
 
-int OpenInPlace(const std::string& path) {
+int Open(const std::string& path, int flags) {
     int fd;
     do
-        fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int OpenInPlace(const std::string& path) {
+    return Open(path, O_WRONLY | O_TRUNC);
+}
+
+// N for a name of the process's own descriptor N: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and
+// /proc/self/fd/N, named outright or through symbolic links; -1 for any other name. Such a name is not followed:
+// /proc/self/fd/1 reads "pipe:[N]" for a pipe, and opening it again would cut a file that the shell opened for
+// appending.
+int OwnDescriptor(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        static const char* const kStandard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+        for (int fd = 0; fd < 3; ++fd)
+            if (path == kStandard[fd])
+                return fd;
+        for (std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+            if (!path.starts_with(folder))
+                continue;
+            const char* first = path.data() + folder.size();
+            const char* last = path.data() + path.size();
+            int fd = -1;
+            auto [end, ec] = std::from_chars(first, last, fd);
+            if (first != last && *first >= '0' && *first <= '9' && ec == std::errc() && end == last)
+                return fd;
+        }
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return -1;
+        std::string link(PATH_MAX, '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            return -1;
+        link.resize(static_cast<size_t>(n));
+        path = (!link.empty() && link[0] == '/') ? link : FolderOf(path) + "/" + link;
+    }
+    return -1;
+}
+
+// A descriptor of our own for the same open file: it shares the mode and the offset, and closing it leaves the
+// shell's open.
+int DuplicateDescriptor(int fd) {
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+}
+
+// Opened without cutting: a pipe, a terminal or a device takes the bytes as they come. With NoReader::Fail a named
+// pipe without a reader fails at once (ENXIO); the writes then wait again, so none of them comes up short.
+int OpenSpecial(const std::string& path, NoReader noReader) {
+    if (noReader == NoReader::Wait)
+        return Open(path, O_WRONLY);
+    int fd = Open(path, O_WRONLY | O_NONBLOCK);
+    if (fd < 0)
+        return fd;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
     return fd;
 }
 
@@ -129,15 +206,30 @@ void ReplaceTarget(const std::string& temp, const std::string& target) {
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const std::string& target) : target_(ResolveLinks(target)) {
+ReplacingFile::ReplacingFile(const std::string& target, NoReader noReader) : target_(target) {
+    if (int own = OwnDescriptor(target_); own >= 0) {
+        fd_ = DuplicateDescriptor(own);
+        if (fd_ < 0)
+            ThrowIoErrorFromErrno(native::LastError(), target_);
+        return;
+    }
+    // The system follows the links itself: a link to a pipe of another process ("pipe:[N]") reaches it too.
     struct stat st {};
     bool exists = native::Stat(target_, st);
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        fd_ = OpenSpecial(target_, noReader);
+        if (fd_ < 0)
+            ThrowIoErrorFromErrno(native::LastError(), target_);
+        return;
+    }
+    target_ = ResolveLinks(target_);
+    exists = native::Stat(target_, st);
     if (!exists && errno != ENOENT)
         ThrowIoErrorFromErrno(native::LastError(), target_);
     if (exists && S_ISDIR(st.st_mode))
         throw EInOutError(5);
     if (exists && !S_ISREG(st.st_mode)) {
-        fd_ = OpenInPlace(target_);
+        fd_ = OpenSpecial(target_, noReader);
         if (fd_ < 0)
             ThrowIoErrorFromErrno(native::LastError(), target_);
         return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,6 +173,20 @@ private:
     std::string key_; // kept from ID to ID
 };
 
+// The bytes from `at` on that are ASCII, eight at a time: most lines of most files are all ASCII.
+std::size_t AsciiRun(std::string_view bytes, std::size_t at) noexcept {
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        at += 8;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80)
+        ++at;
+    return at;
+}
+
 class Diagnosis {
 public:
     Diagnosis(TextReader& reader, const IdKeyFunction& idKey, const std::atomic<bool>* stop)
@@ -194,12 +209,14 @@ private:
     std::string countText_;
     long long entries_ = 0;
     std::string id_; // kept from entry to entry
+    Utf8Lines utf8_;
 };
 
 // Reads one line, notes what is wrong with its bytes, and gives it trimmed.
 std::string_view Diagnosis::Next(long long& lineNo) {
     lineNo = reader_.LineNumber();
     std::string_view line = reader_.ReadLine();
+    utf8_.Add(line);
     if (size_t bad = ansi::FirstInvalid(line); bad != std::string::npos)
         Add(lineNo, Kind::InvalidBytes,
             "Shift_JIS の文字として正しくないバイトがあります（" + std::to_string(bad + 1) + " バイト目）");
@@ -311,6 +328,9 @@ std::vector<Finding> Diagnosis::Run(const DuplicateFinder::Reopen& reopen) {
                 "NumStrings の数（" + ansi::ToUtf8(countText_) + "）が読み込める項目の数（" + std::to_string(entries_) +
                     "）と違います");
     }
+    // First among the findings of line 1: it explains the others.
+    if (utf8_.SavedAsUtf8())
+        findings_.insert(findings_.begin(), Finding{1, Kind::SavedAsUtf8, std::string(kSavedAsUtf8)});
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
     return std::move(findings_);
@@ -325,9 +345,55 @@ std::vector<Finding> DiagnoseStrText(std::string_view bytes, const IdKeyFunction
 }
 
 std::vector<Finding> DiagnoseStrFile(const std::string& fileName, const IdKeyFunction& idKey,
-                                     const std::atomic<bool>* stop) {
+                                     const std::atomic<bool>* stop, bool* read) {
     TextReader reader(fileName);
+    if (read)
+        *read = !reader.IsSpecialFile();
     return Diagnosis(reader, idKey, stop).Run([&fileName] { return std::make_unique<TextReader>(fileName); });
+}
+
+// Table 3-7 of the Unicode standard: the lead byte gives the length and the range of the second byte, which
+// keeps out overlong forms, surrogates and code points past U+10FFFF.
+void Utf8Lines::Check(std::string_view line) noexcept {
+    for (std::size_t i = AsciiRun(line, 0); i < line.size(); i = AsciiRun(line, i)) {
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        unsigned char low = 0x80, high = 0xBF;
+        std::size_t length;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        else
+            length = 0;
+        if (length == 0 || line.size() - i < length) {
+            valid_ = false;
+            return;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char b = static_cast<unsigned char>(line[i + k]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) {
+                valid_ = false;
+                return;
+            }
+        }
+        outsideAscii_ = true;
+        i += length;
+    }
+}
+
+bool IsSavedAsUtf8(const std::string& fileName) {
+    TextReader reader(fileName);
+    Utf8Lines utf8;
+    while (utf8.Valid() && !reader.Eof())
+        utf8.Add(reader.ReadLine());
+    return utf8.SavedAsUtf8();
+}
+
+bool BeginsWithUtf8ByteOrderMark(const std::string& fileName) {
+    TextReader reader(fileName);
+    return !reader.Eof() && reader.ReadLine().starts_with("\xEF\xBB\xBF");
 }
 
 } // namespace strio

@@ -355,10 +355,10 @@ void AppendStrEntry(std::string& out, std::string_view id, std::string_view text
 
 namespace strio {
 
-void SaveStrFile(const std::string& fileName, std::size_t count,
-                 const std::function<StrEntryView(std::size_t)>& entry) {
+void SaveStrFile(const std::string& fileName, std::size_t count, const std::function<StrEntryView(std::size_t)>& entry,
+                 NoReader noReader) {
     constexpr size_t kChunk = 1 << 20;
-    ReplacingFile file(fileName);
+    ReplacingFile file(fileName, noReader);
     std::string out;
     out.reserve(kChunk + 4096);
     AppendStrHeader(out, static_cast<long long>(count));
@@ -374,8 +374,13 @@ void SaveStrFile(const std::string& fileName, std::size_t count,
     file.Commit();
 }
 
-void SaveStrFile(const std::string& fileName, const StrList& list) {
-    SaveStrFile(fileName, list.size(), [&list](std::size_t i) { return StrEntryView{list[i].Id, list[i].Text}; });
+void SaveStrFile(const std::string& fileName, const StrList& list, NoReader noReader) {
+    SaveStrFile(
+        fileName, list.size(),
+        [&list](std::size_t i) {
+            return StrEntryView{list[i].Id, list[i].Text};
+        },
+        noReader);
 }
 
 } // namespace strio

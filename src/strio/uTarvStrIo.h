@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteBlocks.h"
+#include "ReplacingFile.h"
 
 #include <cstddef>
 #include <functional>
@@ -102,11 +103,13 @@ void LoadStrText(TextReader& reader, StrList& list);
 void LoadStrText(TextReader& reader, PackedStrList& list);
 
 // Writes `list` in the STR layout. The former file is replaced only once the new content is completely
-// written: a failure leaves it whole and removes the temporary file. Throws EInOutError.
-void SaveStrFile(const std::string& fileName, const StrList& list);
+// written: a failure leaves it whole and removes the temporary file. A pipe, a device or a descriptor's name is
+// written in place (ReplacingFile.h); `noReader` says what a named pipe without a reader does. Throws EInOutError.
+void SaveStrFile(const std::string& fileName, const StrList& list, NoReader noReader = NoReader::Wait);
 // The same for `count` entries handed over one by one, in order, by `entry` (0 to count - 1): no list of them
 // needs to be built first.
-void SaveStrFile(const std::string& fileName, std::size_t count, const std::function<StrEntryView(std::size_t)>& entry);
+void SaveStrFile(const std::string& fileName, std::size_t count, const std::function<StrEntryView(std::size_t)>& entry,
+                 NoReader noReader = NoReader::Wait);
 
 // The STR layout's lines, each ended by CR LF, for building a file or a clipboard text.
 void AppendStrHeader(std::string& out, long long count);

@@ -23,11 +23,12 @@ std::vector<std::uint32_t> ByNumber(const ComparisonTable& rows) {
 // The original's entries of one ID with a given text, taken one at a time in file order.
 class TextMatches {
 public:
-    explicit TextMatches(const strio::StrList& original)
-        : original_(original), index_(original), used_(original.size(), false) {}
+    TextMatches(const strio::PackedStrList& original, const NameIndex& ids)
+        : original_(original), ids_(ids), used_(original.size(), false) {}
 
-    std::uint32_t Take(std::string_view key, std::string_view text) {
-        for (std::uint32_t line = index_.First(key, NameIndex::Hash(key)); line != kNone; line = index_.Next(line))
+    // For the ID whose first line is `first` (or none: kNone).
+    std::uint32_t TakeFrom(std::uint32_t first, std::string_view text) {
+        for (std::uint32_t line = first; line != kNone; line = ids_.Next(line))
             if (!used_[line] && original_[line].Text == text) {
                 used_[line] = true;
                 return line;
@@ -36,15 +37,30 @@ public:
     }
 
 private:
-    const strio::StrList& original_;
-    NameIndex index_;
+    const strio::PackedStrList& original_;
+    const NameIndex& ids_;
     std::vector<bool> used_;
 };
 
+// Whether the translation holds the ID of any row with a state.
+bool HasIdOfRows(const strio::PackedStrList& translation, const ComparisonTable& rows) {
+    const NameIndex ids(translation);
+    std::string key;
+    for (const Row& row : rows.rows()) {
+        if (row.State == RowState::None)
+            continue;
+        key.clear();
+        AppendFoldKey(row.Id, key);
+        if (ids.First(key, NameIndex::Hash(key)) != kNone)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::StrList& original,
-                                    const strio::StrList& oldTranslation, MergeProgress* progress) {
+CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::PackedStrList& original,
+                                    const strio::PackedStrList& oldTranslation, MergeProgress* progress) {
     if (rows.size() >= kNone - 1 || original.size() >= kNone - 1 || oldTranslation.size() >= kNone - 1)
         throw std::length_error("too many rows or entries to carry a translation over");
     if (progress)
@@ -53,32 +69,39 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     carried.Table = &rows;
     carried.Translation = &oldTranslation;
 
-    const NameIndex translationIds(oldTranslation);
-    carried.Pairs = PairTranslation(original, oldTranslation, translationIds);
+    const NameIndex originalIds(original);
+    carried.Pairs = PairTranslation(original, oldTranslation, originalIds);
     const TranslationPairs& pairs = carried.Pairs;
 
     // Each row's translated text, found in the order of the rows' numbers: the one of the original's entry with
     // the row's text where there is one, else the one at the row's place among the rows of its ID.
     std::vector<std::uint32_t> translationOf(rows.size(), kNone);
-    std::vector<bool> fromOriginal(rows.size(), false);
-    TextMatches matches(original);
-    LinesInTurn atPlace(translationIds, oldTranslation.size());
-    std::string key;
-    for (std::uint32_t pos : ByNumber(rows)) {
-        const Row& row = rows.at(pos);
-        if (row.State == RowState::None)
-            continue;
-        key.clear();
-        AppendFoldKey(row.Id, key);
-        const std::uint32_t placed = atPlace.Take(key);
-        if (placed != kNone)
-            carried.Counts.TranslationHasIds = true;
-        const std::uint32_t match = matches.Take(key, row.Text);
-        if (match != kNone && pairs.OfOriginal[match] != kNone) {
-            translationOf[pos] = pairs.OfOriginal[match];
-            fromOriginal[pos] = !IsUntranslatedCopy(original[match].Text, oldTranslation[translationOf[pos]].Text);
-        } else {
-            translationOf[pos] = placed;
+    std::vector<bool> carries(rows.size(), false);
+    TextMatches matches(original, originalIds);
+    LinesInTurn atPlace(originalIds, original.size());
+    // The rows' IDs are looked up a batch at a time, whose look-ups wait for memory together.
+    const std::vector<std::uint32_t> positions = ByNumber(rows);
+    KeyBatch batch;
+    std::uint32_t batchRows[NameIndex::kBatch];
+    std::uint32_t firsts[NameIndex::kBatch];
+    for (std::size_t n = 0; n < positions.size();) {
+        batch.clear();
+        for (; n < positions.size() && !batch.full(); ++n)
+            if (const Row& row = rows.at(positions[n]); row.State != RowState::None) {
+                batchRows[batch.size()] = positions[n];
+                batch.Add(row.Id);
+            }
+        batch.First(originalIds, firsts);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const std::uint32_t pos = batchRows[k];
+            const std::uint32_t placed = atPlace.TakeFrom(firsts[k]);
+            const std::uint32_t match = matches.TakeFrom(firsts[k], rows.at(pos).Text);
+            if (match != kNone && pairs.OfOriginal[match] != kNone) {
+                translationOf[pos] = pairs.OfOriginal[match];
+                carries[pos] = !pairs.UntranslatedCopy[match];
+            } else {
+                translationOf[pos] = placed == kNone ? kNone : pairs.OfOriginal[placed];
+            }
         }
     }
 
@@ -89,7 +112,7 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
             progress->Step(static_cast<std::int64_t>(kStep));
         if (rows.at(pos).State == RowState::None)
             continue;
-        if (fromOriginal[pos]) {
+        if (carries[pos]) {
             carried.Entries.push_back({static_cast<std::uint32_t>(pos), translationOf[pos]});
             ++carried.Counts.Carried;
         } else {
@@ -101,16 +124,18 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::St
     if (progress && rows.size() % kStep != 0)
         progress->Step(static_cast<std::int64_t>(rows.size() % kStep));
     carried.Counts.Written = static_cast<std::int64_t>(carried.Entries.size());
+    // Asked only where it matters: nothing carried may mean a wrong file was named.
+    carried.Counts.TranslationHasIds = carried.Counts.Carried > 0 || HasIdOfRows(oldTranslation, rows);
     return carried;
 }
 
 strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
     const CarriedEntry& e = Entries[i];
     const Row& row = Table->at(e.Row);
-    return {row.Id, e.Translation == kNone ? row.Text : std::string_view((*Translation)[e.Translation].Text)};
+    return {row.Id, e.Translation == kNone ? row.Text : (*Translation)[e.Translation].Text};
 }
 
-void AddSuggestions(CarriedTranslation& carried, const strio::StrList& original, bool putExact) {
+void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact) {
     TranslationMemory memory(original, *carried.Translation, carried.Pairs);
     carried.Suggestions.clear();
     carried.Suggestions.reserve(carried.Todo.size());

@@ -48,9 +48,9 @@ struct CarriedTranslation {
     // Entry i's ID and text, valid as long as the table and the old translation are, and unchanged.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
-    const ComparisonTable* Table = nullptr;      // the table carried from
-    const strio::StrList* Translation = nullptr; // the old translation
-    TranslationPairs Pairs;                      // the old translation's entries paired with its original's
+    const ComparisonTable* Table = nullptr;            // the table carried from
+    const strio::PackedStrList* Translation = nullptr; // the old translation
+    TranslationPairs Pairs; // the old translation's entries paired with those of its original
 };
 
 // One entry for every row with a state ("追加", "更新" or "同一"), in display order, under the row's ID. A row is
@@ -61,14 +61,15 @@ struct CarriedTranslation {
 //  - and that translated text is no untranslated copy (IsUntranslatedCopy).
 // Every other row is written with its current text and goes to the to-do list, with the translated text that goes
 // with it: the one of its original's entry, else the old translation's entry of its ID at the row's place among
-// the rows of that ID, in number order. `progress` gets one step per row and may be null.
-CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::StrList& original,
-                                    const strio::StrList& oldTranslation, MergeProgress* progress = nullptr);
+// the rows of that ID, in number order (the one paired with the original's entry at that place). `progress` gets
+// one step per row and may be null.
+CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::PackedStrList& original,
+                                    const strio::PackedStrList& oldTranslation, MergeProgress* progress = nullptr);
 
 // Looks for a suggestion for each row to translate (Suggest.h), in the old translation and its original. With
 // `putExact`, each exact suggestion is written in place of its row's current text; the row stays to translate,
 // on the to-do list and among the untranslated, so that whoever fills the list or reviews the file sees it.
-void AddSuggestions(CarriedTranslation& carried, const strio::StrList& original, bool putExact);
+void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact);
 
 // "書込：N 引継：K 未翻訳：M", and " 候補：S" where suggestions were looked for; UTF-8.
 std::string CarryText(const CarryCounts& counts);

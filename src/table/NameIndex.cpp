@@ -182,4 +182,21 @@ std::uint32_t NameIndex::Take(std::string_view key, std::size_t hash) noexcept {
     return line;
 }
 
+void KeyBatch::Add(std::string_view name) {
+    const std::size_t begin = keys_.size();
+    AppendFoldKey(name, keys_);
+    end_[count_] = keys_.size();
+    hash_[count_] = NameIndex::Hash(std::string_view(keys_).substr(begin));
+    ++count_;
+}
+
+void KeyBatch::First(const NameIndex& index, std::uint32_t* lines) const noexcept {
+    std::string_view keys[NameIndex::kBatch];
+    for (std::size_t k = 0; k < count_; ++k) {
+        const std::size_t begin = k == 0 ? 0 : end_[k - 1];
+        keys[k] = std::string_view(keys_).substr(begin, end_[k] - begin);
+    }
+    index.FirstOfBatch(keys, hash_, count_, lines);
+}
+
 } // namespace table

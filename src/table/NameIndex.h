@@ -70,7 +70,8 @@ private:
     template <bool Lower> static bool HashWords(std::string_view text, std::size_t& hash) noexcept {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         std::uint64_t high = 0; // the high bits of every byte read
-        const auto lower = [&high](std::uint64_t w) {
+        // A default capture: `high` is used only when Lower, and clang calls a named capture left unused an error.
+        const auto lower = [&](std::uint64_t w) {
             if constexpr (Lower) {
                 high |= w;
                 // Per byte below 0x80, no carry crossing bytes: 0x80 is set from 'A' up and from '[' up.
@@ -140,6 +141,26 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::vector<std::size_t> multi_; // slots of the groups that hold more than one line
+};
+
+// The fold keys of a batch of up to NameIndex::kBatch names, looked up together with FirstOfBatch.
+class KeyBatch {
+public:
+    void clear() noexcept {
+        keys_.clear();
+        count_ = 0;
+    }
+    std::size_t size() const noexcept { return count_; }
+    bool full() const noexcept { return count_ == NameIndex::kBatch; }
+    void Add(std::string_view name);
+    // The first remaining line of each name's group in `index`, or kNone, into lines[0] to lines[size() - 1].
+    void First(const NameIndex& index, std::uint32_t* lines) const noexcept;
+
+private:
+    std::string keys_;
+    std::size_t end_[NameIndex::kBatch];
+    std::size_t hash_[NameIndex::kBatch];
+    std::size_t count_ = 0;
 };
 
 } // namespace table

@@ -149,8 +149,8 @@ std::size_t BoundedEditDistance(std::u32string_view a, std::u32string_view b, st
     return EditDistance(a, b, bound, rows);
 }
 
-TranslationMemory::TranslationMemory(const strio::StrList& original, const strio::StrList& translation,
-                                     const TranslationPairs& pairs, std::size_t longList)
+TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation, const TranslationPairs& pairs,
+                                     std::size_t longList)
     : original_(original), translation_(translation), pairs_(pairs),
       longList_(static_cast<std::ptrdiff_t>(std::min<std::size_t>(longList, PTRDIFF_MAX))) {
     if (original.size() >= kNone)
@@ -158,8 +158,7 @@ TranslationMemory::TranslationMemory(const strio::StrList& original, const strio
     std::vector<std::uint32_t> suggesting;
     for (std::size_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
-        if (t != TranslationPairs::kNone && !original[o].Text.empty() &&
-            !IsUntranslatedCopy(original[o].Text, translation[t].Text))
+        if (t != TranslationPairs::kNone && !original[o].empty() && !IsUntranslatedCopy(original[o], translation[t]))
             suggesting.push_back(static_cast<std::uint32_t>(o));
     }
     std::vector<std::uint32_t> textOf; // each suggesting entry's text, numbered in order of first appearance
@@ -172,7 +171,7 @@ TranslationMemory::TranslationMemory(const strio::StrList& original, const strio
     std::vector<std::uint32_t> hashes;
     std::u32string chars;
     for (std::size_t k = 0; k < texts; ++k) {
-        Decode(original[firstEntry[k]].Text, chars);
+        Decode(original[firstEntry[k]], chars);
         lengths[k] = static_cast<std::uint32_t>(chars.size());
         const std::size_t step = chars.size() <= kAllTrigrams ? 1 : 3;
         if (chars.size() >= kOneEdit)
@@ -238,12 +237,12 @@ std::vector<std::uint32_t> TranslationMemory::CollectTexts(std::span<const std::
     std::vector<std::uint32_t> firstEntry;
     textOf.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string_view bytes = original_[entries[i]].Text;
+        const std::string_view bytes = original_[entries[i]];
         const std::size_t hash = NameIndex::Hash(bytes);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         std::size_t s = hash & slotMask_;
         for (; slots_[s].text != 0; s = (s + 1) & slotMask_)
-            if (slots_[s].tag == tag && original_[firstEntry[slots_[s].text - 1]].Text == bytes)
+            if (slots_[s].tag == tag && original_[firstEntry[slots_[s].text - 1]] == bytes)
                 break;
         if (slots_[s].text == 0) {
             firstEntry.push_back(entries[i]);
@@ -257,7 +256,7 @@ std::vector<std::uint32_t> TranslationMemory::CollectTexts(std::span<const std::
 void TranslationMemory::BuildDeletions() {
     std::u32string chars;
     for (std::uint32_t t = IdsOfLength(kShortest); t < IdsOfLength(kOneEdit + 1); ++t) {
-        Decode(original_[entries_[entryStart_[t]]].Text, chars);
+        Decode(original_[entries_[entryStart_[t]]], chars);
         if (chars.size() == kShortest)
             deletions_.push_back({DeletionHash(chars, kShortest), t});
         else
@@ -278,7 +277,7 @@ std::uint32_t TranslationMemory::Exact(std::string_view bytes) const noexcept {
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t s = hash & slotMask_; slots_[s].text != 0; s = (s + 1) & slotMask_) {
         const std::uint32_t t = slots_[s].text - 1;
-        if (slots_[s].tag == tag && original_[entries_[entryStart_[t]]].Text == bytes)
+        if (slots_[s].tag == tag && original_[entries_[entryStart_[t]]] == bytes)
             return t;
     }
     return kNone;
@@ -292,7 +291,7 @@ std::uint32_t TranslationMemory::Choose(std::span<const std::uint32_t> texts) co
     std::vector<std::pair<std::string_view, std::uint32_t>> given;
     for (std::uint32_t t : texts)
         for (std::uint32_t e = entryStart_[t]; e < entryStart_[t + 1]; ++e)
-            given.emplace_back(translation_[pairs_.OfOriginal[entries_[e]]].Text, entries_[e]);
+            given.emplace_back(translation_[pairs_.OfOriginal[entries_[e]]], entries_[e]);
     std::sort(given.begin(), given.end());
     std::size_t bestCount = 0;
     std::uint32_t bestEntry = kNone;
@@ -338,7 +337,7 @@ void TranslationMemory::Consider(std::u32string_view query, std::uint32_t text, 
     // No worse than the best so far: distance / longer <= best distance / best longer.
     if (!best.empty())
         bound = std::min<std::size_t>(bound, longer * best.front().distance / best.front().length);
-    Decode(original_[entries_[entryStart_[text]]].Text, candidate_);
+    Decode(original_[entries_[entryStart_[text]]], candidate_);
     const std::size_t distance = EditDistance(query, candidate_, bound, rows_);
     if (distance > bound)
         return;
@@ -471,8 +470,7 @@ std::size_t TranslationMemory::MemoryBytes() const noexcept {
            bytes(buckets_) + bytes(lists_);
 }
 
-std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(const strio::StrList& original,
-                                                               const strio::StrList& translation,
+std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts original, EntryTexts translation,
                                                                const TranslationPairs& pairs) {
     // Each text's entries chained in file order from its first; a text whose later entry differs from the first is
     // marked as translated two ways.
@@ -480,13 +478,12 @@ std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(const strio::StrL
     std::vector<std::uint32_t> next(original.size(), kNone);
     std::vector<std::uint32_t> twoWays; // first entries
     std::vector<bool> marked(original.size(), false);
-    const auto translated = [&](std::uint32_t o) -> std::string_view { return translation[pairs.OfOriginal[o]].Text; };
+    const auto translated = [&](std::uint32_t o) -> std::string_view { return translation[pairs.OfOriginal[o]]; };
     for (std::uint32_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
-        if (t == TranslationPairs::kNone || original[o].Text.empty() ||
-            IsUntranslatedCopy(original[o].Text, translation[t].Text))
+        if (t == TranslationPairs::kNone || original[o].empty() || IsUntranslatedCopy(original[o], translation[t]))
             continue;
-        auto [it, added] = ends.try_emplace(original[o].Text, o, o);
+        auto [it, added] = ends.try_emplace(original[o], o, o);
         if (added)
             continue;
         auto& [first, last] = it->second;
@@ -509,8 +506,8 @@ std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(const strio::StrL
     return groups;
 }
 
-std::vector<Suggestion> SuggestTranslations(const strio::StrList& original, const strio::StrList& translation,
-                                            const TranslationPairs& pairs, std::span<const std::string_view> texts) {
+std::vector<Suggestion> SuggestTranslations(EntryTexts original, EntryTexts translation, const TranslationPairs& pairs,
+                                            std::span<const std::string_view> texts) {
     TranslationMemory memory(original, translation, pairs);
     std::vector<Suggestion> suggestions;
     suggestions.reserve(texts.size());

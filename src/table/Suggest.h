@@ -16,6 +16,26 @@
 // translation is one (paired, and no untranslated copy: TranslationPairs.h) suggests anything.
 namespace table {
 
+// The texts of a list's entries, whichever kind of list it is; the list must outlive it.
+class EntryTexts {
+public:
+    EntryTexts(const strio::StrList& list) noexcept // NOLINT: stands for the list
+        : list_(&list), size_(list.size()), text_(&TextOf<strio::StrList>) {}
+    EntryTexts(const strio::PackedStrList& list) noexcept // NOLINT: stands for the list
+        : list_(&list), size_(list.size()), text_(&TextOf<strio::PackedStrList>) {}
+
+    std::string_view operator[](std::size_t i) const noexcept { return text_(list_, i); }
+    std::size_t size() const noexcept { return size_; }
+
+private:
+    template <typename List> static std::string_view TextOf(const void* list, std::size_t i) noexcept {
+        return (*static_cast<const List*>(list))[i].Text;
+    }
+    const void* list_;
+    std::size_t size_;
+    std::string_view (*text_)(const void*, std::size_t) noexcept;
+};
+
 enum class SuggestionKind : std::uint8_t { None, Exact, Similar };
 
 struct Suggestion {
@@ -57,7 +77,7 @@ public:
     // `original` and `translation` must outlive the memory. A trigram list with more than `longList` texts of the
     // lengths within reach of a text asked for is left out of the first count where it can be, and looked into
     // only for the texts found in the others.
-    TranslationMemory(const strio::StrList& original, const strio::StrList& translation, const TranslationPairs& pairs,
+    TranslationMemory(EntryTexts original, EntryTexts translation, const TranslationPairs& pairs,
                       std::size_t longList = 512);
 
     Suggestion Suggest(std::string_view text);
@@ -85,8 +105,8 @@ private:
     void Consider(std::u32string_view query, std::uint32_t text, std::vector<Candidate>& best);
     std::uint32_t IdsOfLength(std::size_t length) const noexcept; // the first distinct text at least that long
 
-    const strio::StrList& original_;
-    const strio::StrList& translation_;
+    EntryTexts original_;
+    EntryTexts translation_;
     const TranslationPairs& pairs_;
     std::ptrdiff_t longList_;
 
@@ -143,12 +163,11 @@ private:
 // The original's texts translated in more than one way: for each text of the original whose entries that suggest
 // (as TranslationMemory takes them) have different translations, the first entry of each translation, in file
 // order; the groups in the order of their first entries.
-std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(const strio::StrList& original,
-                                                               const strio::StrList& translation,
+std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts original, EntryTexts translation,
                                                                const TranslationPairs& pairs);
 
 // One suggestion for each of `texts`.
-std::vector<Suggestion> SuggestTranslations(const strio::StrList& original, const strio::StrList& translation,
-                                            const TranslationPairs& pairs, std::span<const std::string_view> texts);
+std::vector<Suggestion> SuggestTranslations(EntryTexts original, EntryTexts translation, const TranslationPairs& pairs,
+                                            std::span<const std::string_view> texts);
 
 } // namespace table

@@ -2,14 +2,19 @@
 
 #include "AnsiCodePage.h"
 #include "LocaleKey.h"
-#include "NameIndex.h"
 
 namespace table {
 
-std::uint32_t LinesInTurn::Take(std::string_view key) {
-    const std::uint32_t first = index_.First(key, NameIndex::Hash(key));
+std::uint32_t LinesInTurn::TakeFrom(std::uint32_t first) {
     if (first == NameIndex::kNone)
         return NameIndex::kNone;
+    if (index_.Next(first) == NameIndex::kNone) {
+        // Most IDs have one line: a bit, in memory the cache keeps, says whether it was handed out.
+        if (taken_[first])
+            return NameIndex::kNone;
+        taken_[first] = true;
+        return first;
+    }
     std::uint32_t& next = next_[first];
     const std::uint32_t line = next == kUnset ? first : next;
     if (line != NameIndex::kNone)
@@ -17,37 +22,59 @@ std::uint32_t LinesInTurn::Take(std::string_view key) {
     return line;
 }
 
-TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation) {
-    return PairTranslation(original, translation, NameIndex(translation));
-}
+namespace {
 
-TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation,
-                                 const NameIndex& translationIds) {
+// Each entry of the translation, in file order, takes the next entry of its ID in the original.
+template <typename List>
+TranslationPairs Pair(const List& original, const List& translation, const NameIndex& originalIds) {
     TranslationPairs pairs;
     pairs.OfOriginal.assign(original.size(), TranslationPairs::kNone);
     pairs.OfTranslation.assign(translation.size(), TranslationPairs::kNone);
-    // The translation's lines of each ID are taken in file order, one for each of the original's lines of that ID.
-    LinesInTurn inTurn(translationIds, translation.size());
-    std::string key;
-    for (std::size_t o = 0; o < original.size(); ++o) {
-        key.clear();
-        AppendFoldKey(original[o].Id, key);
-        const std::uint32_t t = inTurn.Take(key);
-        if (t == NameIndex::kNone)
-            continue;
-        pairs.OfOriginal[o] = t;
-        pairs.OfTranslation[t] = static_cast<std::uint32_t>(o);
+    pairs.UntranslatedCopy.assign(original.size(), false);
+    LinesInTurn inTurn(originalIds, original.size());
+    // The IDs are looked up a batch at a time, whose look-ups wait for memory together.
+    KeyBatch batch;
+    std::uint32_t firsts[NameIndex::kBatch];
+    for (std::size_t at = 0; at < translation.size(); at += batch.size()) {
+        batch.clear();
+        while (!batch.full() && at + batch.size() < translation.size())
+            batch.Add(translation[at + batch.size()].Id);
+        batch.First(originalIds, firsts);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const std::size_t t = at + k;
+            const std::uint32_t o = inTurn.TakeFrom(firsts[k]);
+            if (o == NameIndex::kNone)
+                continue;
+            pairs.OfTranslation[t] = o;
+            pairs.OfOriginal[o] = static_cast<std::uint32_t>(t);
+            pairs.UntranslatedCopy[o] = IsUntranslatedCopy(original[o].Text, translation[t].Text);
+        }
     }
     return pairs;
+}
+
+} // namespace
+
+TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation) {
+    return Pair(original, translation, NameIndex(original));
+}
+
+TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation) {
+    return Pair(original, translation, NameIndex(original));
+}
+
+TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation,
+                                 const NameIndex& originalIds) {
+    return Pair(original, translation, originalIds);
 }
 
 namespace {
 
 bool IsJapaneseLetter(char16_t c) {
-    return (c >= 0x3041 && c <= 0x309F) ||            // hiragana
+    return (c >= 0x3041 && c <= 0x309F) ||                // hiragana
            (c >= 0x30A1 && c <= 0x30FF && c != 0x30FB) || // katakana, without the middle dot
-           (c >= 0xFF66 && c <= 0xFF9F) ||            // half-width katakana
-           (c >= 0x3005 && c <= 0x3007) ||            // 々 〆 〇
+           (c >= 0xFF66 && c <= 0xFF9F) ||                // half-width katakana
+           (c >= 0x3005 && c <= 0x3007) ||                // 々 〆 〇
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); // kanji
 }
 

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
-#include <QFileInfo>
+#include "NativePath.h"
+
+#include <cstring>
 
 namespace ui {
 
@@ -20,8 +22,8 @@ box while the files after it are still merged.
   --version    print the version and exit
   --           what follows is a FILE, also when it begins with "-"
 
-Qt's own options (-platform NAME, -style NAME, ...) are taken as well. velbrook-cli does the same merges in a
-terminal: velbrook-cli --help.
+Qt's own options (-platform NAME, -style NAME, ...) are taken as well, before "--". velbrook-cli does the same
+merges in a terminal: velbrook-cli --help.
 )";
 
 } // namespace
@@ -35,7 +37,7 @@ CommandLine ParseCommandLine(const QStringList& args) {
             return {CommandLine::Action::Help, {}, {}};
         if (optionsEnded || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-'))) {
             if (!a.isEmpty())
-                line.files.append(QFileInfo(a).absoluteFilePath());
+                line.files.append(AbsolutePath(a));
         } else if (a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (a == QLatin1String("--version")) {
@@ -51,6 +53,36 @@ CommandLine ParseCommandLine(const QStringList& args) {
         line.files.clear();
     }
     return line;
+}
+
+ProgramArguments::ProgramArguments(int argc, char** argv)
+    : argv_(argv, argv + argc), words_(ProgramWords(argc, argv)), end_(argc) {
+    for (int i = 1; i < argc && end_ == argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0)
+            end_ = i;
+    qtArgv_.assign(argv, argv + end_);
+    qtArgv_.push_back(nullptr);
+    qtArgc_ = end_;
+}
+
+QStringList ProgramArguments::All() const {
+    return words_.mid(1);
+}
+
+QStringList ProgramArguments::Ours() const {
+    QStringList ours;
+    // Qt moves the words it leaves to the front of its array: known by their address.
+    const auto qtLeft = [this](const char* word) {
+        for (int i = 1; i < qtArgc_; ++i)
+            if (qtArgv_[static_cast<std::size_t>(i)] == word)
+                return true;
+        return false;
+    };
+    for (int i = 1; i < end_; ++i)
+        if (qtLeft(argv_[static_cast<std::size_t>(i)]))
+            ours.append(words_.at(i));
+    ours += words_.mid(end_);
+    return ours;
 }
 
 QString HelpText() {

@@ -32,7 +32,8 @@ QString ErrorBoxText(std::string_view utf8Message) {
     return text;
 }
 
-void RunGuarded(Dialogs& dialogs, const QString& title, const std::function<void()>& handler) noexcept {
+void RunGuarded(Dialogs& dialogs, const QString& title, const std::function<void()>& handler,
+                const QString& fileName) noexcept {
     std::string message;
     try {
         handler();
@@ -44,7 +45,8 @@ void RunGuarded(Dialogs& dialogs, const QString& title, const std::function<void
     } catch (const std::exception& e) {
         message = e.what();
     }
-    dialogs.ShowMessage(MessageKind::Error, title, ErrorBoxText(message));
+    const QString text = ErrorBoxText(message);
+    dialogs.ShowMessage(MessageKind::Error, title, fileName.isEmpty() ? text : fileName + QStringLiteral(": ") + text);
 }
 
 } // namespace ui

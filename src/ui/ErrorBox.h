@@ -19,7 +19,9 @@ QString ApplicationTitle(const QString& executablePath);
 QString ErrorBoxText(std::string_view utf8Message);
 
 // Runs one handler of the window. A failure that leaves it (an I/O error, exhausted memory) is shown in the
-// error box titled `title`, and the program goes on: nothing is thrown into Qt's event loop.
-void RunGuarded(Dialogs& dialogs, const QString& title, const std::function<void()>& handler) noexcept;
+// error box titled `title`, and the program goes on: nothing is thrown into Qt's event loop. With `fileName` the
+// box says which file failed: "NAME: MESSAGE", the "." rule applied to the message.
+void RunGuarded(Dialogs& dialogs, const QString& title, const std::function<void()>& handler,
+                const QString& fileName = {}) noexcept;
 
 } // namespace ui

@@ -54,11 +54,9 @@ void Print(std::FILE* stream, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ui::ProgramArguments arguments(argc, argv);
     // --help and --version answer without a window, so also where there is no display.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const ui::CommandLine early = ui::ParseCommandLine(args);
+    const ui::CommandLine early = ui::ParseCommandLine(arguments.All());
     if (early.action == ui::CommandLine::Action::Help || early.action == ui::CommandLine::Action::Version) {
         Print(stdout, early.action == ui::CommandLine::Action::Help ? ui::HelpText() : ui::VersionText());
         return 0;
@@ -68,13 +66,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     previousHandler = qInstallMessageHandler(StartupMessages);
-    QApplication app(argc, argv);
+    QApplication app(arguments.QtArgc(), arguments.QtArgv());
     qInstallMessageHandler(previousHandler);
     if (!platformComplaint.isEmpty())
         qWarning("%s", platformComplaint.constData());
     QCoreApplication::setApplicationName(QStringLiteral("velbrook"));
-    // What is left once Qt has taken its own options.
-    const ui::CommandLine line = ui::ParseCommandLine(QCoreApplication::arguments().mid(1));
+    // What is left once Qt has taken its own options, and what followed "--".
+    const ui::CommandLine line = ui::ParseCommandLine(arguments.Ours());
     if (line.action == ui::CommandLine::Action::Usage) {
         Print(stderr, ui::UsageText(line.error));
         return 2;

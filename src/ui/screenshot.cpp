@@ -12,17 +12,54 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+void Wait(int milliseconds) {
+    QEventLoop wait;
+    QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+// Widens the file list's columns and the places beside it to their texts, and the dialog with them, so that no
+// size, type or place is cut short.
+void FitColumns(QFileDialog& dialog) {
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!files || !places || !splitter)
+        return;
+    QHeaderView* header = files->header();
+    constexpr int kPadding = 16;
+    for (int c = 0; c < header->count(); ++c) {
+        const int before = header->sectionSize(c);
+        files->resizeColumnToContents(c);
+        header->resizeSection(c, std::max(before, header->sectionSize(c) + kPadding));
+    }
+    const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + kPadding;
+    const int filesWidth = header->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
+    const int grow = placesWidth + splitter->handleWidth() + filesWidth - splitter->width();
+    if (grow > 0) {
+        dialog.resize(dialog.width() + grow, dialog.height());
+        Wait(100); // laid out anew
+    }
+    splitter->setSizes({placesWidth, splitter->width() - splitter->handleWidth() - placesWidth});
+}
 
 // Nobody is there to close the boxes. The save prompt is shown for a moment, its picture taken, and cancelled.
 class NoDialogs final : public ui::Dialogs {
@@ -35,11 +72,11 @@ public:
         if (dialogPicture.isEmpty())
             return std::nullopt;
         std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(request, parent);
-        dialog->resize(760, 420); // the columns' texts whole
+        dialog->resize(760, 420);
         dialog->show();
-        QEventLoop wait;
-        QTimer::singleShot(1000, &wait, &QEventLoop::quit);
-        wait.exec();
+        Wait(1000); // the folder is listed on a thread of its own
+        FitColumns(*dialog);
+        Wait(300);
         dialogSaved = dialog->grab().save(dialogPicture);
         return std::nullopt;
     }

@@ -50,7 +50,7 @@ QStringList DroppedFiles(const QMimeData* mime) {
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             return {};
-        files.append(url.toLocalFile());
+        files.append(PathFromUrl(url));
     }
     return files;
 }
@@ -95,12 +95,13 @@ TfmMain::~TfmMain() {
     DropPendingFindings();
 }
 
-void TfmMain::Guard(const std::function<void()>& handler) {
-    RunGuarded(dialogs_, title_, handler);
+void TfmMain::Guard(const std::function<void()>& handler, const QString& fileName) {
+    RunGuarded(dialogs_, title_, handler, fileName);
 }
 
 void TfmMain::FormCreate() {
-    saveFileName_ = PathFromBytes(settings::ReadLastFile(settingsFile_));
+    storedSaveFile_ = settings::ReadLastFile(settingsFile_);
+    saveFileName_ = PathFromBytes(storedSaveFile_);
     lastFile_ = saveFileName_;
     setAcceptDrops(true);
 }
@@ -108,7 +109,10 @@ void TfmMain::FormCreate() {
 void TfmMain::FormDestroy() {
     setAcceptDrops(false);
     settingsWritten_ = true;
-    settings::WriteLastFile(settingsFile_, PathBytes(saveFileName_));
+    // A name that no save has replaced goes back as it was read, also where it is spelled otherwise than this
+    // program spells names (an older version's ANSI name on Windows).
+    const bool replaced = saveFileName_ != PathFromBytes(storedSaveFile_);
+    settings::WriteLastFile(settingsFile_, replaced ? PathBytes(saveFileName_) : storedSaveFile_);
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -153,14 +157,13 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     strio::PackedStrList list;
     if (!strio::CheckAndLoadStrFile(path, list)) {
         // Merging nothing would wipe every row's state and previous text: the table is left as it is.
-        dialogs_.Beep();
-        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
+        NotStrFile(path);
         return;
     }
     // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
     // it never changes what is merged. They are a note beside the merge: a pass that cannot start or finish costs
     // the note, not the merge, and the summary box does not wait for it.
-    StartFindingsPass(path, files.first());
+    StartFindingsPass(path, ShownPath(files.first()));
     try {
         MergeStrings(std::move(list), [this] { ShowFindingsIfDone(); });
         mergedFiles_.append(files.first());
@@ -191,7 +194,7 @@ void TfmMain::StartFindingsPass(const std::string& path, const QString& fileName
                 return pass(path, *stop);
             });
     } catch (const std::system_error&) {
-        ShowFindings(fileName, {}); // no thread for the pass: no note, and the former file's note goes
+        ShowFindingsNote(0); // no thread for the pass: no note, and the former file's note goes
         return;
     }
     findings_ = std::move(pending);
@@ -213,7 +216,7 @@ void TfmMain::ShowFindingsIfDone() {
     if (!findings_)
         return;
     if (findings_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        ShowFindings(findings_->fileName, {}); // the former file's note is not this one's
+        ShowFindingsNote(0); // the former file's note is not this one's
         return;
     }
     const std::unique_ptr<PendingFindings> done = std::move(findings_);
@@ -242,6 +245,14 @@ bool TfmMain::IsStrFile(const QString& fileName) const {
     return strio::IsStrFile(PathBytes(fileName));
 }
 
+void TfmMain::NotStrFile(const std::string& path) {
+    QString text = QStringLiteral("STRファイルではありません");
+    if (strio::BeginsWithUtf8ByteOrderMark(path))
+        text += QLatin1Char('\n') + FromUtf8(std::string(strio::kSavedAsUtf8));
+    dialogs_.Beep();
+    dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), text);
+}
+
 void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary) {
     table::MergeCounts counts;
     {
@@ -255,21 +266,35 @@ void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), FromUtf8(table::SummaryText(counts)));
 }
 
-void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> findings) {
-    if (findings.empty()) {
+void TfmMain::ShowFindingsNote(std::size_t count) {
+    if (count == 0) {
         BtnFindings->hide();
         if (FmFindings) {
             FmFindings->close();
-            FmFindings->SetFindings(QString(), {});
+            FmFindings->SetFindings(QString(), std::vector<strio::Finding>());
         }
         return;
     }
-    if (!FmFindings)
+    if (!FmFindings) {
         FmFindings = new FindingsList(this);
-    BtnFindings->setText(QStringLiteral("注意 %1 件").arg(findings.size()));
-    FmFindings->SetFindings(fileName, std::move(findings));
+        connect(FmFindings, &FindingsList::FindingChosen, this,
+                [this](const QByteArray& id, long long number) { Guard([&] { SelectFindingRow(id, number); }); });
+    }
+    BtnFindings->setText(QStringLiteral("注意 %1 件").arg(count));
     BtnFindings->show();
     PlaceControls();
+}
+
+void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> findings) {
+    ShowFindingsNote(findings.size());
+    if (!findings.empty())
+        FmFindings->SetFindings(fileName, std::move(findings));
+}
+
+void TfmMain::ShowFindings(const QString& fileName, std::vector<table::ReviewFinding> findings) {
+    ShowFindingsNote(findings.size());
+    if (!findings.empty())
+        FmFindings->SetFindings(fileName, std::move(findings));
 }
 
 void TfmMain::BtnFindingsClick() {
@@ -284,7 +309,7 @@ void TfmMain::BtnClearClick() {
     ChangeRows([this] { rows_.Clear(); });
     mergedFiles_.clear();
     DropPendingFindings();
-    ShowFindings(QString(), {});
+    ShowFindingsNote(0);
 }
 
 void TfmMain::BtnCloseClick() {
@@ -320,8 +345,11 @@ void TfmMain::ShowSortIndicator(std::int32_t key) {
     LstView->horizontalHeader()->setSortIndicator(column, key < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite) {
+bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite,
+                             const QString& option, bool* optionChecked) {
     SaveRequest request;
+    request.option = option;
+    request.optionChecked = optionChecked && *optionChecked;
     request.title = title;
     request.confirmOverwrite = confirmOverwrite;
     request.filters = StrFileTypes();
@@ -333,6 +361,8 @@ bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filte
         return false;
     fileName = answer->fileName;
     filterIndex = answer->filterIndex;
+    if (optionChecked)
+        *optionChecked = answer->optionChecked;
     lastFile_ = fileName;
     return true;
 }
@@ -349,7 +379,7 @@ void TfmMain::BtnSaveClick() {
             list.push_back({std::string(row.Id), std::string(row.Text)});
             progress.Step(1);
         }
-        strio::SaveStrFile(PathBytes(saveFileName_), list);
+        strio::SaveStrFile(PathBytes(saveFileName_), list, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),

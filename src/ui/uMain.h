@@ -2,7 +2,9 @@
 
 #include "ClipboardText.h"
 #include "ComparisonTable.h"
+#include "CsvTable.h"
 #include "NativePath.h"
+#include "Review.h"
 #include "StrDiagnostics.h"
 #include "uTarvStrIo.h"
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ class QTableView;
 namespace ui {
 
 class Dialogs;
+struct SaveAnswer;
+struct SaveRequest;
 class FilterBar;
 class FindingsList;
 class TableModel;
@@ -69,8 +74,12 @@ public:
     void OpenClick();
     void OpenFiles(const QStringList& files);
     void CSV1Click();
-    // Carries an old translation over to the table's new original and saves it.
+    // Carries an old translation over to the table's new original and saves it, then its to-do list as CSV.
     void CarryClick();
+    // uMainTranslator.cpp: reviews a translation against the table's new original; fills a translation with the
+    // texts of its filled to-do list and saves it.
+    void ReviewClick();
+    void FillClick();
     // uMainFilter.cpp: the filter bar changed; Ctrl+F; F3 and Shift+F3.
     void FilterChange();
     void FindTextClick();
@@ -78,11 +87,19 @@ public:
     void PrevChangeClick();
 
     bool IsStrFile(const QString& fileName) const;
+    // The beep and the box for a file that fails the format check; a file that begins with UTF-8's byte order mark
+    // gets a second line that says what to do.
+    void NotStrFile(const std::string& path);
     // Merges a loaded file's entries into the table, with the progress bar, the beep and the summary box.
     // `beforeSummary`, where set, runs once the rows are merged, before the summary box.
     void MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary = {});
-    // Shows the note of what the reader passed over in the file `fileName`, or none when it found nothing.
+    // Shows the note of what the reader passed over in the file `fileName` (as shown), or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
+    // Shows the note and the list of a review's findings about the file `fileName`, or none when there are none.
+    void ShowFindings(const QString& fileName, std::vector<table::ReviewFinding> findings);
+    // Selects and shows the row of a chosen finding: the row numbered `number` where that is given, else the first
+    // row in display order with the ID `id` (as the merge matches IDs).
+    void SelectFindingRow(const QByteArray& id, long long number);
 
     // The pass that lists what the reader passes over in a dropped file, run beside the merge once the file has
     // passed the format check, on a thread that gives way to the merge. Its note is shown before the summary box
@@ -95,8 +112,9 @@ public:
         std::function<std::vector<strio::Finding>(const std::string& path, const std::atomic<bool>& stop)>;
     void SetFindingsPass(StoppableFindingsPass pass) { findingsPass_ = std::move(pass); }
 
-    // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title.
-    void Guard(const std::function<void()>& handler);
+    // Runs a handler: a failure that leaves it is shown in the error box, titled with the application title;
+    // with `fileName`, the box names that file.
+    void Guard(const std::function<void()>& handler, const QString& fileName = {});
 
     const table::ComparisonTable& Rows() const noexcept { return rows_; }
     // The save file name: what the save prompt offers and what velbrook.ini keeps.
@@ -113,10 +131,17 @@ protected:
 private:
     // The save prompt for an STR file, titled `title`, offering `fileName` and `filterIndex`; on an answer both take
     // the chosen values, the chosen file becomes the last file, and true is returned.
-    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite);
+    // With `option`, the prompt shows that check box, checked at first as `optionChecked` is, which gets its state.
+    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite,
+                        const QString& option = QString(), bool* optionChecked = nullptr);
     // The open prompt for an STR file that must pass the format check, offering `fileName`; the file chosen, or
     // empty when the user cancelled or the file was refused (with its box).
     QString AskStrFile(const QString& title, const QString& fileName, const QString& folder);
+    // The save prompt for a CSV file, offering `fileName` and the CSV file type chosen last first; empty when the
+    // user cancelled. The type chosen becomes csvEncoding_, the encoding to write ("*.*" keeps the former one).
+    std::optional<SaveAnswer> AskCsvSaveFile(const QString& title, const QString& fileName);
+    // The note "注意 N 件" for `count` findings; none for 0.
+    void ShowFindingsNote(std::size_t count);
     // uMainForm.cpp: the window's layout and the binding of its events.
     void BuildForm();
     void BuildList();
@@ -142,20 +167,25 @@ private:
     const QString title_;
     table::ComparisonTable rows_;
     QString saveFileName_;
+    std::string storedSaveFile_; // as velbrook.ini held it at start, byte for byte
     int saveFilterIndex_ = 0;
     // The file last opened (dropped, chosen in Open, given on the command line) or saved, STR or CSV: the Open
     // prompt starts in its folder.
     QString lastFile_;
     int openFilterIndex_ = 0;
     QString csvFileName_;
-    int csvFilterIndex_ = 0;
+    // The CSV file type chosen last in a CSV save prompt, offered first; or "全てのファイル(*.*)".
+    table::CsvEncoding csvEncoding_ = table::CsvEncoding::ShiftJis;
+    bool csvAllFiles_ = false;
     // What the prompts of the carry command offer next time, for this run only.
     QString translationFileName_;
     QString carriedFileName_;
+    QString filledFileName_;
     // The files merged since the table was last cleared, in turn: the carry offers the one before the last as the
     // translation's original.
     QStringList mergedFiles_;
     int carriedFilterIndex_ = 0;
+    bool putExactSuggestions_ = false; // the carry's check box 完全一致の候補を訳文に入れる
     bool settingsWritten_ = false;
     StoppableFindingsPass findingsPass_;
     // The pass of the last file merged, until its note is shown; counted, so that a pass whose file is no longer
@@ -203,6 +233,8 @@ private:
     QAction* N4 = nullptr;
     QAction* CSV1 = nullptr;
     QAction* Carry = nullptr;
+    QAction* Review = nullptr;
+    QAction* Fill = nullptr;
     QAction* FindText = nullptr;
     QAction* NextChg = nullptr;
     QAction* PrevChg = nullptr;

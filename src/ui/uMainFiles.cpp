@@ -4,6 +4,7 @@
 #include "CsvTable.h"
 #include "Dialogs.h"
 #include "ProgressSteps.h"
+#include "ReplacingFile.h"
 #include "TableModel.h"
 #include "uMain.h"
 
@@ -24,38 +25,32 @@ void TfmMain::OpenClick() {
     WMDropFiles({answer->fileName});
 }
 
-// Each file on its own, as if the files were dropped one after another: one that fails has had its box, and the
-// next is merged all the same.
+// Each file on its own, as if the files were dropped one after another: one that fails has had its box, which
+// names it among the others, and the next is merged all the same.
 void TfmMain::OpenFiles(const QStringList& files) {
     for (const QString& file : files)
-        Guard([this, &file] { WMDropFiles({file}); });
+        Guard([this, &file] { WMDropFiles({file}); }, ShownPath(file));
 }
 
 void TfmMain::CSV1Click() {
-    SaveRequest request;
-    request.title = QStringLiteral("書き出すファイルの指定");
-    request.filters = {QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全てのファイル(*.*)")};
-    request.defaultSuffix = QStringLiteral("csv");
-    request.filterIndex = csvFilterIndex_;
-    request.fileName = csvFileName_;
-    request.confirmOverwrite = true;
-    if (request.fileName.isEmpty() && !lastFile_.isEmpty()) {
+    QString offered = csvFileName_;
+    if (offered.isEmpty() && !lastFile_.isEmpty()) {
         // The first export offers the name of the last file, beside it, as a CSV file.
         const QFileInfo last(lastFile_);
-        request.fileName = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() + QStringLiteral(".csv");
+        offered = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() + QStringLiteral(".csv");
     }
-    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
+    const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("書き出すファイルの指定"), offered);
     if (!answer)
         return;
     csvFileName_ = answer->fileName;
-    csvFilterIndex_ = answer->filterIndex;
     lastFile_ = csvFileName_;
     std::size_t written = 0;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         // What the list shows, in its order; the table's other rows stay out of the file.
         const table::CsvRows shown = model_->ShowsAll() ? table::CsvRows() : table::CsvRows(model_->Shown());
-        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress);
+        written =
+            table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, csvEncoding_, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
@@ -73,8 +68,7 @@ QString TfmMain::AskStrFile(const QString& title, const QString& fileName, const
     if (!answer)
         return QString();
     if (!IsStrFile(answer->fileName)) {
-        dialogs_.Beep();
-        dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), QStringLiteral("STRファイルではありません"));
+        NotStrFile(PathBytes(answer->fileName));
         return QString();
     }
     return answer->fileName;
@@ -91,23 +85,43 @@ void TfmMain::CarryClick() {
     const QString original = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
     if (original.isEmpty())
         return;
-    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_, true))
+    // Off at first; the choice is offered again for the rest of the run.
+    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_, true,
+                        QStringLiteral("完全一致の候補を訳文に入れる"), &putExactSuggestions_))
         return;
     // Read only now, so that a cancelled prompt costs no reading; the old translation may be the file chosen to
     // write, which is replaced only once the new one is complete.
-    strio::StrList oldTranslation;
+    strio::PackedStrList oldTranslation;
     strio::LoadCheckedStrFile(PathBytes(translation), oldTranslation);
-    strio::StrList originalEntries;
+    strio::PackedStrList originalEntries;
     strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
     table::CarryCounts counts;
+    std::vector<table::TodoRow> todo;
+    std::vector<table::Suggestion> suggestions;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
-        const table::CarriedTranslation carried =
-            table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
-        strio::SaveStrFile(PathBytes(carriedFileName_), carried.Entries.size(),
-                           [&carried](std::size_t i) { return carried.Entry(i); });
+        table::CarriedTranslation carried = table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
+        table::AddSuggestions(carried, originalEntries, putExactSuggestions_);
+        strio::SaveStrFile(
+            PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
+            strio::NoReader::Fail);
         counts = carried.Counts;
+        todo = std::move(carried.Todo);
+        suggestions = std::move(carried.Suggestions);
         dialogs_.Beep();
+    }
+    // The to-do list beside it, for a translator who never opens a terminal to fill in a spreadsheet.
+    if (!todo.empty()) {
+        const QFileInfo carriedFile(carriedFileName_);
+        const QString beside = carriedFile.absolutePath() + QLatin1Char('/') + carriedFile.completeBaseName() +
+                               QStringLiteral("_todo.csv");
+        if (const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("未翻訳一覧の保存"), beside)) {
+            strio::ReplacingFile file(PathBytes(answer->fileName), strio::NoReader::Fail);
+            table::WriteTodoCsv(
+                rows_, oldTranslation, todo, suggestions,
+                table::EncodedCsv(csvEncoding_, [&file](std::string_view bytes) { file.Write(bytes); }));
+            file.Commit();
+        }
     }
     QString text = QString::fromStdString(table::CarryText(counts));
     if (const std::string warning = table::CarryWarning(counts); !warning.empty())

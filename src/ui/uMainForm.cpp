@@ -161,7 +161,9 @@ void TfmMain::BuildPopupMenu() {
     N4 = MakeSeparator(this, "N4");
     CSV1 = MakeAction(this, "CSV1", QStringLiteral("CSV で書き出す..."));
     Carry = MakeAction(this, "Carry", QStringLiteral("翻訳を引き継いで保存..."));
-    PopupMenu1->addActions({N4, CSV1, Carry});
+    Review = MakeAction(this, "Review", QStringLiteral("翻訳を確認..."));
+    Fill = MakeAction(this, "Fill", QStringLiteral("訳文を取り込んで保存..."));
+    PopupMenu1->addActions({N4, CSV1, Carry, Review, Fill});
 
     // Window shortcuts outside the menu.
     FindText = MakeAction(this, "FindText", QStringLiteral("検索"));
@@ -189,6 +191,8 @@ void TfmMain::BindEvents() {
     connect(Open, &QAction::triggered, this, [this] { Guard([this] { OpenClick(); }); });
     connect(CSV1, &QAction::triggered, this, [this] { Guard([this] { CSV1Click(); }); });
     connect(Carry, &QAction::triggered, this, [this] { Guard([this] { CarryClick(); }); });
+    connect(Review, &QAction::triggered, this, [this] { Guard([this] { ReviewClick(); }); });
+    connect(Fill, &QAction::triggered, this, [this] { Guard([this] { FillClick(); }); });
     connect(FindText, &QAction::triggered, this, [this] { Guard([this] { FindTextClick(); }); });
     connect(NextChg, &QAction::triggered, this, [this] { Guard([this] { NextChangeClick(); }); });
     connect(PrevChg, &QAction::triggered, this, [this] { Guard([this] { PrevChangeClick(); }); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -144,11 +145,19 @@ protected:
     }
 #else
     int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int status = Wait(Start(args, o, err));
+        ::close(o);
+        return status;
+    }
+
+    // Starts velbrook-cli in the scratch folder with the descriptor `out` as its standard output, as a shell
+    // hands over a redirection, and standard error into the file `err`.
+    pid_t Start(const std::vector<std::string>& args, int out, const fs::path& err) const {
         pid_t pid = ::fork();
         if (pid == 0) {
-            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(o, STDOUT_FILENO);
+            ::dup2(out, STDOUT_FILENO);
             ::dup2(e, STDERR_FILENO);
             if (::chdir(dir_.c_str()) != 0)
                 ::_exit(127);
@@ -159,6 +168,10 @@ protected:
             ::execv(VELBROOK_CLI, argv.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    static int Wait(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -221,7 +234,17 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"carry", "a.str"},
         {"carry", "--translation", "a.str"},
         {"carry", "--translation", "a.str", "--csv", "out.csv", "a.str"},
-        {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str"},
+        {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str", "b.str"},
+        {"carry", "--translation", "a.str", "a.str"}, // nothing to compare with: no original
+        {"carry", "--translation", "a.str", "--original", "a.str"},
+        {"carry", "--translation", "a.str", "--original", "a.str", "--original"},
+        {"merge", "--csv-encoding", "latin1", "a.str"},
+        {"review", "a.str"},
+        {"review", "--original", "a.str"},
+        {"review", "--original", "a.str", "--token", "(", "a.str"},
+        {"fill", "--todo", "t.csv", "a.str"},
+        {"fill", "-o", "out.str", "a.str"},
+        {"fill", "--todo", "t.csv", "-o", "out.str", "--csv", "x.csv", "a.str"},
     };
     for (const auto& args : cases) {
         Result r = Run(args);
@@ -237,11 +260,46 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
     Result r = Run({"--help"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* word : {"check FILE", "merge FILE", "-o OUT", "--csv OUT", "--sort COLUMN", "exit 0", "exit 1",
-                             "exit 2", "STRファイルではありません", "読込：R 追加：A 更新:U 同一：I", "書込：N",
-                             "carry --translation OLD_TR", "--todo CSV", "書込：N 引継：K 未翻訳：M",
-                             "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致", "--suggest", "候補：S", "完全"})
+    for (const char* word : {"check FILE",
+                             "merge FILE",
+                             "-o OUT",
+                             "--csv OUT",
+                             "--sort COLUMN",
+                             "exit 0",
+                             "exit 1",
+                             "exit 2",
+                             "STRファイルではありません",
+                             "読込：R 追加：A 更新:U 同一：I",
+                             "書込：N",
+                             "carry --translation OLD_TR",
+                             "--todo CSV",
+                             "書込：N 引継：K 未翻訳：M",
+                             "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文",
+                             "--suggest",
+                             "候補：S",
+                             "完全",
+                             "review --original ORIGINAL",
+                             "--token REGEX",
+                             "行,識別,種類,原文,訳文,内容",
+                             "注意 N 件",
+                             "fill --todo CSV -o OUT",
+                             "書込：N 反映：K",
+                             "--csv-encoding ENC",
+                             "utf-8",
+                             "sjis"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+// As the window program answers: its name and the version, on standard output.
+TEST_F(Cli, version_names_the_program_and_its_version) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"merge", "a.str", "--version"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "velbrook-cli " VELBROOK_VERSION "\n");
+    }
+    EXPECT_EQ(Run({"--version", "--help"}).out.find("velbrook-cli: check and merge"), 0u);
 }
 
 TEST_F(Cli, merge_reports_each_file_and_saves_the_table_as_the_save_command_does) {
@@ -409,10 +467,10 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-", "--sort", "state"});
     EXPECT_EQ(r.exit, 0);
     // State order: the row without a state is not listed, then 更新, 追加, and 同一 without a translation.
-    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n"
-                        "chg,更新,\"Close, all\",Close,閉じる,,\r\n"
-                        "new,追加,\"Save \"\"as\"\"\",,,,\r\n"
-                        "bare,同一,Help,,,,\r\n"));
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                        "chg,更新,\"Close, all\",Close,閉じる,,,\r\n"
+                        "new,追加,\"Save \"\"as\"\"\",,,,,\r\n"
+                        "bare,同一,Help,,,,,\r\n"));
     EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
@@ -429,10 +487,10 @@ TEST_F(Cli, carry_suggest_writes_exact_suggestions_in_and_keeps_them_on_the_to_d
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(ReadAll(dir_ / "new_en.str"),
               Str({{"open", "ファイルを開く！"}, {"yes", "Yes"}, {"new", "新しい"}, {"ok", "Yes"}}));
-    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n"
-                        "open,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%\r\n"
-                        "new,追加,新しい,,,,\r\n"
-                        "ok,追加,はい,,,Yes,完全\r\n"));
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                        "open,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%,\r\n"
+                        "new,追加,新しい,,,,,\r\n"
+                        "ok,追加,はい,,,Yes,完全,\r\n"));
     EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：2\n");
 
     // Without --suggest the row keeps its text; without --todo and --suggest no suggestion is looked for.
@@ -457,12 +515,74 @@ TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
         {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4\n"},
     };
     for (const auto& c : cases) {
-        Result r = Run({"carry", "--translation", c.translation, "old.str", "-o", "out.str", "--todo", "todo.csv"});
+        Result r = Run({"carry", "--translation", c.translation, "--original", "old.str", "old.str", "-o", "out.str",
+                        "--todo", "todo.csv"});
         EXPECT_EQ(r.exit, c.exit) << c.translation;
         EXPECT_EQ(r.err, c.err) << c.translation;
         EXPECT_EQ(ReadAll(dir_ / "out.str") == "former", c.exit != 0) << c.translation;
         EXPECT_EQ(fs::exists(dir_ / "todo.csv"), c.exit == 0) << c.translation;
     }
+}
+
+TEST_F(Cli, an_original_that_fails_stops_carry_before_any_merge) {
+    File("old.str", kOldOriginal);
+    File("old_ja.str", kOldTranslation);
+    File("notes.txt", "just text\n");
+    for (const std::string original : {"notes.txt", "missing.str"}) {
+        Result r = Run({"carry", "--translation", "old_ja.str", "--original", original, "old.str", "-o", "out.str"});
+        EXPECT_EQ(r.exit, 2) << original;
+        EXPECT_EQ(r.err, "velbrook-cli: " + original + ": " +
+                             (original == "notes.txt" ? "STRファイルではありません\n" : "ファイルが見つかりません\n"));
+        EXPECT_FALSE(fs::exists(dir_ / "out.str"));
+    }
+}
+
+TEST_F(Cli, carry_compares_with_the_translations_own_original) {
+    File("v1.str", Str({{"IDS_X", "Open"}, {"IDS_Y", "Save"}}));
+    File("v2.str", Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}));
+    File("v3.str", Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save"}}));
+    File("tr1.str", Str({{"IDS_X", "開く"}, {"IDS_Y", "保存"}}));
+    File("tr2.str", Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "名前を付けて保存"}}));
+    struct {
+        std::vector<std::string> args;
+        std::string written, todo;
+    } cases[] = {
+        // The new version dropped twice: its original named, nothing stale is carried.
+        {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v2.str"},
+         Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}),
+         "IDS_X,同一,Open file,,開く\r\nIDS_Y,同一,Save as,,保存\r\n"},
+        // Without --original the file before the last: the translation of v2 keeps what v3 kept.
+        {{"--translation", "tr2.str", "v1.str", "v2.str", "v3.str"},
+         Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "Save"}}),
+         "IDS_Y,更新,Save,Save as,名前を付けて保存\r\n"},
+        // The translation of v1: what v3 changed back is carried again.
+        {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v3.str"},
+         Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
+         "IDS_X,同一,Open file,,開く\r\n"},
+        // A single FILE with its original.
+        {{"--translation", "tr1.str", "--original", "v1.str", "v3.str"},
+         Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
+         "IDS_X,追加,Open file,,開く\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"carry", "-o", "out.str", "--todo", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = Run(args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.exit, 0) << shown << r.err;
+        EXPECT_EQ(ReadAll(dir_ / "out.str"), c.written) << shown;
+        EXPECT_EQ(r.out.substr(r.out.find("\r\n") + 2), Sj(c.todo)) << shown;
+    }
+}
+
+TEST_F(Cli, carry_that_keeps_nothing_of_a_translation_of_the_same_ids_says_so) {
+    const std::string samples = VELBROOK_SAMPLES;
+    // The translation given as a FILE too: it becomes its own original, and none of its texts is the new one's.
+    Result r = Run({"carry", "--translation", samples + "/old_en.str", samples + "/old_en.str", samples + "/new.str",
+                    "-o", "out.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")),
+              "書込：12 引継：0 未翻訳：12\n引継：0 — 翻訳とその原文の指定を確かめてください\n");
 }
 
 TEST_F(Cli, carry_on_the_samples_gives_the_counts_the_readme_shows) {
@@ -528,6 +648,78 @@ TEST_F(Cli, messages_to_a_console_read_right) {
 }
 #endif
 
+#ifndef _WIN32
+// Everything that can be read from `fd` until every writer has closed it.
+std::string ReadToEnd(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// The names of the process's own standard output, as an output of every kind, into a pipe and into a file that the
+// shell opened for appending: the bytes go through the descriptor, the file keeps what it held.
+TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
+    File("old.str", kOld);
+    const std::string str = Str({{"a", "1"}, {"b", "2"}});
+    const std::string csv = Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n");
+    const std::string todo = Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\na,追加,1,,\r\nb,追加,2,,\r\n");
+    File("empty.str", "");
+    for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        const struct {
+            std::vector<std::string> args;
+            std::string bytes;
+        } outputs[] = {
+            {{"merge", "old.str", "-o", name}, str},
+            {{"merge", "old.str", "--csv", name}, csv},
+            {{"carry", "--translation", "empty.str", "--original", "old.str", "old.str", "-o", name}, str},
+            {{"carry", "--translation", "empty.str", "--original", "old.str", "old.str", "--todo", name}, todo},
+        };
+        for (const auto& o : outputs) {
+            const std::string shown = ::testing::PrintToString(o.args);
+            int pipe[2];
+            ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+            const pid_t cli = Start(o.args, pipe[1], dir_ / ".stderr");
+            ::close(pipe[1]);
+            EXPECT_EQ(ReadToEnd(pipe[0]), o.bytes) << shown;
+            ::close(pipe[0]);
+            EXPECT_EQ(Wait(cli), 0) << shown << ReadAll(dir_ / ".stderr");
+
+            WriteAll(dir_ / "log.txt", "first line\n");
+            const int log = ::open((dir_ / "log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(log, 0);
+            EXPECT_EQ(Wait(Start(o.args, log, dir_ / ".stderr")), 0) << shown << ReadAll(dir_ / ".stderr");
+            ::close(log);
+            EXPECT_EQ(ReadAll(dir_ / "log.txt"), "first line\n" + o.bytes) << shown;
+        }
+    }
+}
+
+// A named pipe with a reader is written to, and stays the pipe it was; the command waits for the reader.
+TEST_F(Cli, an_output_onto_a_named_pipe_is_written_in_place) {
+    File("old.str", kOld);
+    ASSERT_EQ(::mkfifo(Path("out.str").c_str(), 0600), 0);
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t cli = Start({"merge", "old.str", "-o", "out.str"}, devNull, dir_ / ".stderr");
+    ::close(devNull);
+    const int reader = ::open(Path("out.str").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ReadToEnd(reader), Str({{"a", "1"}, {"b", "2"}}));
+    ::close(reader);
+    EXPECT_EQ(Wait(cli), 0);
+    EXPECT_EQ(ReadAll(dir_ / ".stderr"), "読込：2 追加：2 更新:0 同一：0\n書込：2\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("out.str").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+#endif
+
 TEST_F(Cli, check_report_lists_findings_and_a_count) {
     // Matched as the merge matches: the whole ID, case ignored; k=1 and k=2 are two IDs.
     File("dup.str", Str({{"Key", "1"}, {"KEY", "2"}, {"k=1", "3"}, {"k=2", "4"}}));
@@ -536,6 +728,188 @@ TEST_F(Cli, check_report_lists_findings_and_a_count) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "dup.str:4: ID「Key」が 2 回あります（4, 7 行目）\n"
                      "dup.str: 注意 1 件\n");
+}
+
+// A named pipe or a device is never read: the report neither lists nor counts anything of it.
+TEST_F(Cli, check_report_counts_nothing_of_a_file_it_does_not_read) {
+    std::vector<std::string> files;
+#ifndef _WIN32 // named pipes and devices in the file system are Linux's
+    ASSERT_EQ(::mkfifo(Path("pipe.str").c_str(), 0600), 0);
+    files = {"pipe.str", "/dev/zero"};
+#endif
+    for (const std::string& file : files) {
+        Result r = Run({"check", "--report", file});
+        EXPECT_EQ(r.exit, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "velbrook-cli: " + file + ": STRファイルではありません\n") << file;
+    }
+}
+
+// An STR file that an editor saved as UTF-8 is named as such: at line 1 of the report, and on standard error from
+// merge and carry, which read it as Shift_JIS all the same; with a byte order mark, under the refusal.
+TEST_F(Cli, a_file_saved_as_utf8_is_named_as_such) {
+    const std::string sentence = "UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直してください）";
+    const std::string utf8 = "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"りんご\"\r\n";
+    File("utf8.str", utf8);
+    File("bom.str", "\xEF\xBB\xBF" + utf8);
+    File("sjis.str", Str({{"a", "りんご"}}));
+    File("ascii.str", kOld);
+
+    Result r = Run({"check", "--report", "utf8.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "utf8.str:1: " + sentence + "\n");
+    EXPECT_EQ(r.err, "");
+    r = Run({"merge", "utf8.str", "-o", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "velbrook-cli: utf8.str: " + sentence + "\n読込：1 追加：1 更新:0 同一：0\n書込：1\n");
+    EXPECT_EQ(r.out, utf8); // the bytes as they were read
+    r = Run({"carry", "--translation", "utf8.str", "--original", "sjis.str", "sjis.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "velbrook-cli: utf8.str: " + sentence + "\n");
+
+    const std::string refused =
+        "velbrook-cli: bom.str: STRファイルではありません\nvelbrook-cli: bom.str: " + sentence + "\n";
+    r = Run({"check", "--report", "bom.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "bom.str:1: " + sentence + "\n");
+    EXPECT_EQ(r.err, refused);
+    r = Run({"merge", "bom.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, refused);
+
+    // Shift_JIS with Japanese and plain ASCII are what they should be.
+    for (const std::string& file : {std::string("sjis.str"), std::string("ascii.str")}) {
+        r = Run({"check", "--report", file});
+        EXPECT_EQ(r.out, file + ": 注意 0 件\n") << file;
+        r = Run({"merge", file});
+        EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << file;
+
+// The review names the line of each finding in the file it is about, as compilers do; the exit status tells
+// whether there were any.
+TEST_F(Cli, review_lists_findings_as_compilers_do_and_exits_by_them) {
+    File("orig.str", Str({{"a", "%d 個"}, {"b", "はい"}, {"c", "ボタン表示マ"}, {"gone", "消えた"}}));
+    File("tr.str", Str({{"a", "items"}, {"b", "はい"}, {"c", "Show button"}, {"new", "New"}}));
+    File("good.str", Str({{"a", "%d items"}, {"b", "Yes"}, {"c", "Show button"}, {"gone", "Gone"}}));
+    Result r = Run({"review", "--original", "orig.str", "tr.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "tr.str:4: a: トークンが原文と違います（足りない：「%d」）\n"
+                     "tr.str:7: b: 未翻訳です（原文と同じ）\n"
+                     "tr.str:13: new: 原文にない ID です\n"
+                     "orig.str:13: gone: 翻訳にありません\n");
+    EXPECT_EQ(r.err, "注意 4 件\n");
+
+    r = Run({"review", "--original", "orig.str", "--csv", "findings.csv", "tr.str"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(ReadAll(dir_ / "findings.csv"),
+              Sj("行,識別,種類,原文,訳文,内容\r\n"
+                 "4,a,トークン,%d 個,items,トークンが原文と違います（足りない：「%d」）\r\n"
+                 "7,b,未翻訳,はい,はい,未翻訳です（原文と同じ）\r\n"
+                 "13,new,原文なし,,New,原文にない ID です\r\n"
+                 "13,gone,翻訳なし,消えた,,翻訳にありません\r\n"));
+    r = Run({"review", "--original", "orig.str", "--csv", "-", "--csv-encoding", "utf-8", "tr.str"});
+    EXPECT_EQ(r.out, "\xEF\xBB\xBF" + strio::ansi::ToUtf8(ReadAll(dir_ / "findings.csv")));
+
+    r = Run({"review", "--original", "orig.str", "good.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "注意 0 件\n");
+
+    File("codes.str", Str({{"a", "\\c[2]%d items"}}));
+    File("codes_orig.str", Str({{"a", "\\c[1]%d 個"}}));
+    r = Run({"review", "--original", "codes_orig.str", "--token", "\\\\c\\[\\d+\\]", "codes.str"});
+    EXPECT_EQ(r.out, "codes.str:4: a: トークンが原文と違います（足りない：「\\c[1]」 余分：「\\c[2]」）\n");
+
+    File("notes.txt", "just text\n");
+    r = Run({"review", "--original", "notes.txt", "tr.str"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.err, "velbrook-cli: notes.txt: STRファイルではありません\n");
+}
+
+// The translator's round trip: carry with its to-do list, the 訳文 column filled in a spreadsheet, fill.
+TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_as_it_was) {
+    File("old.str", Str({{"dup", "開始"}, {"DUP", "終了"}, {"x", "戻る"}}));
+    File("new.str", Str({{"dup", "開始"}, {"DUP", "終了する"}, {"x", "戻る"}, {"y", "新規"}}));
+    File("old_ja.str", Str({{"dup", "Start"}, {"DUP", "End"}, {"x", "Back"}}));
+    Result r =
+        Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "new_ja.str", "--todo", "todo.csv"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string carried = ReadAll(dir_ / "new_ja.str");
+    // The spreadsheet saves UTF-8 without a byte order mark, LF, and quotes the comma.
+    std::string todo = strio::ansi::ToUtf8(ReadAll(dir_ / "todo.csv"));
+    ASSERT_EQ(todo, "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                    "DUP,更新,終了する,終了,Start,,,\r\n"
+                    "y,追加,新規,,,,,\r\n");
+    File("filled.csv", "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\n"
+                       "DUP,更新,終了する,終了,Start,\"Quit, now\"\n"
+                       "y,追加,新規,,,\"New \"\"one\"\"\"\n");
+    r = Run({"fill", "--todo", "filled.csv", "-o", "out.str", "new_ja.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "書込：4 反映：2\n");
+    std::string expected = carried;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"終了する\""), "\"Quit, now\""},
+                                   {Sj("\"新規\""), "\"New \"\"one\"\"\""}})
+        expected.replace(expected.find(from), from.size(), to);
+    EXPECT_EQ(ReadAll(dir_ / "out.str"), expected);
+
+    // The same in Shift_JIS, written over the translation itself.
+    File("filled_sj.csv", Sj(ReadAll(dir_ / "filled.csv")));
+    r = Run({"fill", "--todo", "filled_sj.csv", "-o", "new_ja.str", "new_ja.str"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir_ / "new_ja.str"), expected);
+
+    r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"}); // nothing left to go with: refused
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "velbrook-cli: filled.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
+}
+
+TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
+    File("tr.str", Str({{"a", "開く"}, {"b", "%d 個"}}));
+    File("out.str", "former");
+    const std::string header = "識別,現テキスト,訳文\r\n";
+    struct {
+        std::string csv;
+        std::string err;
+    } cases[] = {
+        {"現テキスト,訳文\r\n開く,Open\r\n", "todo.csv:1: 「識別」の列がありません"},
+        {header + "a,開く,Open\r\nz,閉じる,Close\r\n", "todo.csv:3: 識別「z」が翻訳にありません"},
+        {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 訳文に改行があります"},
+        {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 訳文に Shift_JIS にない文字「€」があります"},
+        {header + "a,開く,\"Open\r\n", "todo.csv:2: 引用符が閉じていません"},
+    };
+    for (const auto& c : cases) {
+        File("todo.csv", c.csv.starts_with("\xEF") ? c.csv : Sj(c.csv));
+        Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
+        EXPECT_EQ(r.exit, 2) << c.err;
+        EXPECT_EQ(r.err, "velbrook-cli: " + c.err + "\n");
+        EXPECT_EQ(ReadAll(dir_ / "out.str"), "former") << c.err;
+    }
+    // Findings of the texts filled in do not stop it.
+    File("todo.csv", Sj(header + "b,%d 個,items\r\n"));
+    Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "todo.csv:2: b: トークンが原文と違います（足りない：「%d」）\n書込：2 反映：1\n");
+    EXPECT_EQ(ReadAll(dir_ / "out.str"), Str({{"a", "開く"}, {"b", "items"}}));
+}
+
+// Every CSV output can be UTF-8 with a byte order mark, for spreadsheets that do not read Shift_JIS unasked.
+TEST_F(Cli, csv_outputs_are_utf8_with_a_byte_order_mark_on_request) {
+    File("old.str", kOldOriginal);
+    File("new.str", kNewOriginal);
+    File("old_ja.str", kOldTranslation);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"merge", "old.str", "new.str", "--csv", "-"},
+          std::vector<std::string>{"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-"}}) {
+        const Result sjis = Run(command);
+        std::vector<std::string> utf8Command = command;
+        utf8Command.insert(utf8Command.begin() + 1, {"--csv-encoding", "utf-8"});
+        const Result utf8 = Run(utf8Command);
+        EXPECT_EQ(utf8.exit, 0) << utf8.err;
+        EXPECT_NE(sjis.out.find(Sj("状態")), std::string::npos);
+        EXPECT_EQ(utf8.out, "\xEF\xBB\xBF" + strio::ansi::ToUtf8(sjis.out)) << command[0];
+        utf8Command[2] = "sjis";
+        EXPECT_EQ(Run(utf8Command).out, sjis.out) << command[0];
+    }
 }
 
 } // namespace

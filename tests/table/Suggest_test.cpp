@@ -325,11 +325,13 @@ struct CarriedWithSuggestions {
     ComparisonTable rows;
     CarriedTranslation carried;
 
+    strio::PackedStrList packedOriginal{oldOriginal}, packedTranslation{translation};
+
     explicit CarriedWithSuggestions(bool putExact) {
         MergeStrings(rows, oldOriginal);
         MergeStrings(rows, newOriginal);
-        carried = CarryTranslation(rows, oldOriginal, translation);
-        AddSuggestions(carried, oldOriginal, putExact);
+        carried = CarryTranslation(rows, packedOriginal, packedTranslation);
+        AddSuggestions(carried, packedOriginal, putExact);
     }
 
     std::vector<std::string> Written() const {
@@ -341,17 +343,18 @@ struct CarriedWithSuggestions {
 
     std::string TodoCsv() const {
         std::string csv;
-        WriteTodoCsv(rows, translation, carried.Todo, carried.Suggestions, [&csv](std::string_view b) { csv += b; });
+        WriteTodoCsv(rows, packedTranslation, carried.Todo, carried.Suggestions,
+                     [&csv](std::string_view b) { csv += b; });
         return strio::ansi::ToUtf8(csv);
     }
 };
 
 TEST(AddSuggestions, fills_the_to_do_lists_columns_and_counts_the_rows_with_a_suggestion) {
     const CarriedWithSuggestions c(false);
-    EXPECT_EQ(c.TodoCsv(), "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致\r\n"
-                           "B,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%\r\n"
-                           "D,追加,はい,,,Yes,完全\r\n"
-                           "E,追加,新しい,,,,\r\n");
+    EXPECT_EQ(c.TodoCsv(), "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                           "B,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%,\r\n"
+                           "D,追加,はい,,,Yes,完全,\r\n"
+                           "E,追加,新しい,,,,,\r\n");
     EXPECT_EQ(c.Written(), std::vector<std::string>({"A=Yes", "B=ファイルを開く！", "C=Quit", "D=はい", "E=新しい"}));
     EXPECT_EQ(CarryText(c.carried.Counts), "書込：5 引継：2 未翻訳：3 候補：2");
 }

@@ -21,6 +21,7 @@ ui::SaveRequest Request(const QString& fileName, int filterIndex) {
     request.defaultSuffix = QStringLiteral("str");
     request.fileName = fileName;
     request.filterIndex = filterIndex;
+    request.confirmOverwrite = false; // the Save command's
     return request;
 }
 
@@ -41,6 +42,9 @@ private slots:
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("str"));
         QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(dialog->selectedFiles(), QStringList{name});
+        ui::SaveRequest asking = Request(name, 0);
+        asking.confirmOverwrite = true;
+        QVERIFY(!ui::QtDialogs::MakeSaveDialog(asking, nullptr)->testOption(QFileDialog::DontConfirmOverwrite));
 
         const ui::SaveAnswer answer = ui::QtDialogs::ReadFileAnswer(*dialog);
         QCOMPARE(answer.fileName, name);
@@ -83,6 +87,12 @@ private slots:
         QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
         QCOMPARE(dialog->nameFilters(), request.filters);
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("テキストファイル(*.txt)"));
+
+        // A file offered is chosen already.
+        const QString offered = dir.filePath(QStringLiteral("前回.str"));
+        QFile(offered).open(QIODevice::WriteOnly);
+        request.fileName = offered;
+        QCOMPARE(ui::QtDialogs::MakeOpenDialog(request, nullptr)->selectedFiles(), QStringList{offered});
     }
 
     void message_boxes_have_their_title_icon_and_one_ok_button_data() {

@@ -19,6 +19,7 @@
 #include <QFileDevice>
 #else
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #endif
 
@@ -121,6 +122,38 @@ inline std::string ReadFile(const QString& path) {
     return file.readAll().toStdString();
 }
 
+#ifndef Q_OS_WIN
+// A file named by the bytes `name`, which Qt's file functions spell otherwise when they are no UTF-8 (so that
+// QTemporaryDir cannot remove it either): removed with this.
+class FileNamed {
+public:
+    explicit FileNamed(std::string name) : name_(std::move(name)) {}
+    FileNamed(std::string name, const std::string& bytes) : name_(std::move(name)) {
+        std::FILE* file = std::fopen(name_.c_str(), "wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+            qFatal("cannot write %s", name_.c_str());
+    }
+    FileNamed(const FileNamed&) = delete;
+    FileNamed& operator=(const FileNamed&) = delete;
+    ~FileNamed() { std::remove(name_.c_str()); }
+
+    std::string Read() const {
+        std::FILE* file = std::fopen(name_.c_str(), "rb");
+        if (!file)
+            return "<missing>";
+        std::string bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(file);
+        return bytes;
+    }
+
+private:
+    std::string name_;
+};
+#endif
+
 // Runs `write` while the file `path` cannot be written: a read-only file on Windows; elsewhere files may not grow
 // past a few bytes, which stops root as well.
 inline void WhileUnwritable(const QString& path, const std::function<void()>& write) {
@@ -151,12 +184,9 @@ Snapshot(const ui::TfmMain& window) {
     return rows;
 }
 
-// Sends a drag and a drop of `paths` to `target`, as the platform does when files are dropped on it, and runs
+// Sends a drag and a drop of `urls` to `target`, as the platform does when files are dropped on it, and runs
 // the handling that the drop queues. Returns whether the drag was accepted.
-inline bool DropFiles(QWidget& target, const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& p : paths)
-        urls.append(QUrl::fromLocalFile(p));
+inline bool DropUrls(QWidget& target, const QList<QUrl>& urls) {
     QMimeData mime;
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -167,6 +197,13 @@ inline bool DropFiles(QWidget& target, const QStringList& paths) {
     QCoreApplication::sendEvent(&target, &drop);
     QCoreApplication::processEvents();
     return true;
+}
+
+inline bool DropFiles(QWidget& target, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    return DropUrls(target, urls);
 }
 
 // A main window with recorded dialogs and its settings file in a folder of its own.

@@ -33,8 +33,8 @@ struct Carried {
     QString out;
 };
 
-// Drops both originals, then runs the carry command with `translation` written as the old translation and
-// `out` chosen in the save prompt.
+// Drops both originals, then runs the carry command with `translation` written as the old translation, the old
+// original confirmed as its original and `out` chosen in the save prompt.
 Carried CarryOver(Window& w, const std::string& translation) {
     w.DropStr(QStringLiteral("old.str"), kOld);
     w.DropStr(QStringLiteral("new.str"), kNew);
@@ -42,6 +42,7 @@ Carried CarryOver(Window& w, const std::string& translation) {
     Carried c{uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), translation),
               w.dir.filePath(QStringLiteral("new_ja.str"))};
     w.dialogs.openAnswers.push_back(ui::OpenAnswer{c.translation, 0});
+    w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("old.str")), 0});
     w.dialogs.saveAnswers.push_back(ui::SaveAnswer{c.out, 0});
     w.Find<QAction>("Carry")->trigger();
     return c;
@@ -64,14 +65,20 @@ private slots:
                                                     {"IDS_SAME", "開く"},
                                                     {"IDS_NEW", "Save, \"as\""}}));
         QCOMPARE(w.dialogs.events,
-                 QStringList({"open prompt", "save prompt", "beep", "確認:書込：5 引継：2 未翻訳：3"}));
+                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：5 引継：2 未翻訳：3"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
+        // Its original: the file merged before the last one is offered.
+        const ui::OpenRequest& original = w.dialogs.openRequests.at(1);
+        QCOMPARE(original.title, QStringLiteral("翻訳の原文ファイルの指定"));
+        QCOMPARE(original.filters, open.filters);
+        QCOMPARE(original.fileName, w.dir.filePath(QStringLiteral("old.str")));
         const ui::SaveRequest& save = w.dialogs.saveRequests.front();
         QCOMPARE(save.title, QStringLiteral("引き継いだ翻訳の保存"));
         QCOMPARE(save.filters, open.filters);
         QCOMPARE(save.defaultSuffix, QStringLiteral("str"));
+        QVERIFY(save.confirmOverwrite); // unlike the Save command, asks before replacing a file
         QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
         QCOMPARE(w.window->SaveFileName(), QString()); // the Save command's name is its own
 
@@ -89,14 +96,47 @@ private slots:
         QVERIFY(!QFile::exists(c.out));
     }
 
-    void cancel_in_either_prompt_writes_nothing_data() {
-        QTest::addColumn<int>("answered"); // prompts answered before the cancel
-        QTest::addColumn<QStringList>("events");
-        QTest::newRow("open prompt") << 0 << QStringList({"open prompt"});
-        QTest::newRow("save prompt") << 1 << QStringList({"open prompt", "save prompt"});
+    void an_original_that_is_no_str_file_is_refused_before_the_save_prompt() {
+        Window w;
+        w.DropStr(QStringLiteral("new.str"), kNew);
+        w.dialogs.Forget();
+        w.dialogs.openAnswers.push_back(
+            ui::OpenAnswer{uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation)), 0});
+        w.dialogs.openAnswers.push_back(
+            ui::OpenAnswer{uitest::WriteFile(w.dir.filePath(QStringLiteral("notes.txt")), "just some notes\r\n"), 0});
+        w.Find<QAction>("Carry")->trigger();
+        QCOMPARE(w.dialogs.events,
+                 QStringList({"open prompt", "open prompt", "beep", "警告:STRファイルではありません"}));
+        QVERIFY(!QFile::exists(w.dir.filePath(QStringLiteral("new_ja.str"))));
     }
 
-    void cancel_in_either_prompt_writes_nothing() {
+    void the_original_offered_is_the_file_merged_before_the_last_since_the_table_was_cleared() {
+        Window w;
+        const auto offered = [&w] {
+            w.dialogs.Forget();
+            w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("v1.str")), 0});
+            w.Find<QAction>("Carry")->trigger(); // the original's prompt cancelled
+            return w.dialogs.openRequests.size() == 2 ? w.dialogs.openRequests.at(1).fileName : QStringLiteral("-");
+        };
+        w.DropStr(QStringLiteral("v1.str"), kOld);
+        QCOMPARE(offered(), QString()); // one file merged: nothing to offer
+        w.DropStr(QStringLiteral("v2.str"), kNew);
+        w.DropStr(QStringLiteral("v3.str"), kNew);
+        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v2.str")));
+        w.window->BtnClearClick();
+        w.DropStr(QStringLiteral("v3.str"), kNew);
+        QCOMPARE(offered(), QString());
+    }
+
+    void cancel_in_any_prompt_writes_nothing_data() {
+        QTest::addColumn<int>("answered"); // prompts answered before the cancel
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("translation prompt") << 0 << QStringList({"open prompt"});
+        QTest::newRow("original prompt") << 1 << QStringList({"open prompt", "open prompt"});
+        QTest::newRow("save prompt") << 2 << QStringList({"open prompt", "open prompt", "save prompt"});
+    }
+
+    void cancel_in_any_prompt_writes_nothing() {
         QFETCH(int, answered);
         QFETCH(QStringList, events);
         Window w;
@@ -107,6 +147,8 @@ private slots:
         w.dialogs.Forget();
         if (answered > 0)
             w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        if (answered > 1)
+            w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("new.str")), 0});
         w.Find<QAction>("Carry")->trigger();
         QCOMPARE(w.dialogs.events, events);
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), before);
@@ -121,12 +163,13 @@ private slots:
         const QString out = uitest::WriteFile(w.dir.filePath(QStringLiteral("new_ja.str")), "former content");
         w.dialogs.Forget();
         w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("new.str")), 0});
         w.dialogs.saveAnswers.push_back(ui::SaveAnswer{out, 0});
 
         uitest::WhileUnwritable(out, [&] { w.Find<QAction>("Carry")->trigger(); });
 
         QCOMPARE(uitest::ReadFile(out), std::string("former content"));
-        QCOMPARE(w.dialogs.events.size(), 3); // the prompts and the error box: no beep, no counts
+        QCOMPARE(w.dialogs.events.size(), 4); // the prompts and the error box: no beep, no counts
         const auto& box = w.dialogs.messages.back();
         QCOMPARE(box.kind, ui::MessageKind::Error);
 #ifndef Q_OS_WIN
@@ -157,6 +200,7 @@ private slots:
             uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
         const QString out = w.dir.filePath(QStringLiteral("window.str"));
         w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("old.str")), 0});
         w.dialogs.saveAnswers.push_back(ui::SaveAnswer{out, 0});
         w.Find<QAction>("Carry")->trigger();
 
@@ -170,6 +214,21 @@ private slots:
         QCOMPARE(uitest::ReadFile(out), bytes);
         QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n"));
         QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3"));
+    }
+
+    void a_carry_that_keeps_nothing_of_a_translation_of_the_same_ids_says_so() {
+        Window w;
+        w.DropStr(QStringLiteral("old.str"), kOld);
+        w.DropStr(QStringLiteral("new.str"), kNew);
+        const QString translation =
+            uitest::WriteFile(w.dir.filePath(QStringLiteral("old_ja.str")), StrBytes(kTranslation));
+        w.dialogs.Forget();
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0});
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0}); // the translation as its own original
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{w.dir.filePath(QStringLiteral("new_ja.str")), 0});
+        w.Find<QAction>("Carry")->trigger();
+        QCOMPARE(w.dialogs.events.back(),
+                 QStringLiteral("確認:書込：5 引継：0 未翻訳：5\n引継：0 — 翻訳とその原文の指定を確かめてください"));
     }
 };
 

@@ -7,10 +7,17 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <cerrno>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using uitest::Entries;
 using uitest::Snapshot;
@@ -123,10 +130,30 @@ private slots:
         const QString notes = uitest::WriteFile(w.dir.filePath("notes.txt"), "just text\r\n");
         w.window->OpenFiles({notes, w.dir.filePath("missing.str"), StrFile(w, "v1.str", kFirst)});
         QCOMPARE(w.dialogs.events, QStringList({"beep", "警告:STRファイルではありません",
-                                                ui::ApplicationTitle(QCoreApplication::applicationFilePath()) +
-                                                    ":ファイルが見つかりません.",
+                                                ui::ApplicationTitle(QCoreApplication::applicationFilePath()) + ":" +
+                                                    w.dir.filePath("missing.str") + ": ファイルが見つかりません.",
                                                 "beep", "確認:読込：3 追加：3 更新:0 同一：0"}));
         QCOMPARE(w.Ids(), QStringList({"IDS_A", "IDS_B", "IDS_C"}));
+    }
+
+    // The words of the command line are bytes on Linux; a box names a file as it reads, here as Shift_JIS.
+    void a_shift_jis_name_on_the_command_line_merges_and_a_box_names_it_as_it_reads() {
+#ifdef Q_OS_WIN
+        QSKIP("names are UTF-16 on Windows");
+#else
+        Window w;
+        const std::string folder = ui::PathBytes(w.dir.path()) + "/";
+        std::string present = folder + Sj("新版.str");
+        std::string missing = folder + Sj("旧版.str");
+        const uitest::FileNamed file(present, StrBytes(kFirst));
+        char name[] = "velbrook";
+        char* argv[] = {name, present.data(), missing.data(), nullptr};
+        const ui::CommandLine line = ui::ParseCommandLine(ui::ProgramWords(3, argv).mid(1));
+        w.window->OpenFiles(line.files);
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：3 追加：3 更新:0 同一：0",
+                                                ui::ApplicationTitle(QCoreApplication::applicationFilePath()) + ":" +
+                                                    w.dir.filePath("旧版.str") + ": ファイルが見つかりません."}));
+#endif
     }
 
     void open_merges_the_chosen_file_as_a_drop() {
@@ -246,18 +273,20 @@ private slots:
         QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
         const ui::SaveRequest& asked = w.dialogs.saveRequests.front();
         QCOMPARE(asked.title, QStringLiteral("書き出すファイルの指定"));
-        QCOMPARE(asked.filters, QStringList({"CSVファイル(*.csv)", "全てのファイル(*.*)"}));
+        QCOMPARE(asked.filters, QStringList({"CSVファイル（Shift_JIS）(*.csv)", "CSVファイル（UTF-8）(*.csv)",
+                                             "全てのファイル(*.*)"}));
         QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
         QCOMPARE(asked.fileName, w.dir.filePath("v1.csv"));
         QCOMPARE(asked.filterIndex, 0);
+        QVERIFY(asked.confirmOverwrite);
 
         // Next time: the file chosen last, and the STR save keeps its own name.
         const QString chosen = w.dir.filePath("table.txt");
-        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{chosen, 1});
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{chosen, 2});
         w.window->CSV1Click();
         w.window->CSV1Click();
         QCOMPARE(w.dialogs.saveRequests.back().fileName, chosen);
-        QCOMPARE(w.dialogs.saveRequests.back().filterIndex, 1);
+        QCOMPARE(w.dialogs.saveRequests.back().filterIndex, 2);
         QCOMPARE(w.window->SaveFileName(), QString());
     }
 
@@ -279,6 +308,59 @@ private slots:
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.csv", "v1.str"}));
         QCOMPARE(w.Ids(), QStringList({"IDS_A", "IDS_B", "IDS_C"}));
     }
+
+#ifndef Q_OS_WIN
+    // Save, the CSV export and the carry's save onto a named pipe that nobody reads: the error box at once, instead
+    // of a window that waits for ever; the pipe stays a pipe, the table as it was. A pipe with a reader is written.
+    void a_save_onto_a_named_pipe_without_a_reader_fails_at_once_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save") << QStringLiteral("BtnSave");
+        QTest::newRow("csv export") << QStringLiteral("CSV1");
+        QTest::newRow("carry") << QStringLiteral("Carry");
+    }
+
+    void a_save_onto_a_named_pipe_without_a_reader_fails_at_once() {
+        QFETCH(QString, command);
+        Window w;
+        w.DropStr(QStringLiteral("v1.str"), kFirst);
+        const auto before = Snapshot(*w.window);
+        const QString pipe = w.dir.filePath(QStringLiteral("pipe.str"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        auto run = [&] {
+            w.dialogs.Forget();
+            if (command == QLatin1String("Carry"))
+                w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("v1.str")), 0});
+            w.dialogs.saveAnswers.push_back(ui::SaveAnswer{pipe, 0});
+            if (command == QLatin1String("BtnSave"))
+                w.Find<QPushButton>("BtnSave")->click();
+            else
+                w.Find<QAction>(qPrintable(command))->trigger();
+        };
+
+        run();
+        QCOMPARE(w.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Error);
+        QCOMPARE(w.dialogs.messages.back().text, QStringLiteral("I/O エラー (%1)").arg(ENXIO));
+        QCOMPARE(Snapshot(*w.window), before);
+        QVERIFY(w.Find<QProgressBar>("PrgBar")->isHidden());
+        QVERIFY(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
+
+        // Opened without waiting, so that a writer finds it; read once the command has written.
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        run();
+        std::string written;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            written.append(buffer, static_cast<std::size_t>(n));
+        ::close(reader);
+        QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Confirmation);
+        if (command == QLatin1String("CSV1"))
+            QCOMPARE(written.substr(0, written.find("\r\n")), Sj("#,状態,識別,現テキスト,前テキスト"));
+        else // every row 追加: the carry writes the table's texts, as Save does
+            QCOMPARE(written, StrBytes(kFirst));
+    }
+#endif
 };
 
 QTEST_MAIN(uMainFilesTest)

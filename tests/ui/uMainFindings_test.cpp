@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：2 追加：1 更新:1 同一：0"}));
         QCOMPARE(w.window->Rows().size(), 3u);
         QTRY_VERIFY(*ran);
-        QTest::qWait(50); // the failed pass's report
+        QTest::qWait(50);             // the failed pass's report
         QVERIFY(Note(w)->isHidden()); // the former file's note is gone with its drop
         QCOMPARE(w.dialogs.events.size(), 2);
     }
@@ -169,8 +169,8 @@ private slots:
         QFETCH(int, how);
         Window w;
         auto sawStop = std::make_shared<std::atomic<bool>>(false);
-        w.window->SetFindingsPass(ui::TfmMain::StoppableFindingsPass(
-            [sawStop](const std::string& path, const std::atomic<bool>& stop) {
+        w.window->SetFindingsPass(
+            ui::TfmMain::StoppableFindingsPass([sawStop](const std::string& path, const std::atomic<bool>& stop) {
                 std::vector<strio::Finding> found;
                 if (path.ends_with("slow.str")) {
                     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -208,6 +208,28 @@ private slots:
         release->set_value();
         QTRY_VERIFY(Note(w)->isVisible());
         QCOMPARE(Note(w)->text(), QStringLiteral("注意 1 件"));
+    }
+
+    // A file saved as UTF-8 is merged as Shift_JIS all the same, and its note says so first; with a byte order mark
+    // it is refused, and the box says why.
+    void a_file_saved_as_utf8_is_named_as_such() {
+        const QString sentence =
+            QStringLiteral("UTF-8 で保存されたファイルのようです（Shift_JIS で保存し直してください）");
+        const std::string utf8 = "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"a\"\r\n\tValue  \"りんご\"\r\n";
+        Window w;
+        Drop(w, QStringLiteral("utf8.str"), utf8);
+        QCOMPARE(w.dialogs.events.last(), QStringLiteral("確認:読込：1 追加：1 更新:0 同一：0"));
+        QTRY_VERIFY(Note(w)->isVisible());
+        QTest::mouseClick(Note(w), Qt::LeftButton);
+        const QAbstractItemModel* model =
+            FindingsWindow(w)->findChild<QTableView*>(QStringLiteral("LstFindings"))->model();
+        QCOMPARE(model->index(0, 0).data().toInt(), 1);
+        QCOMPARE(model->index(0, 1).data().toString(), sentence);
+
+        w.dialogs.Forget();
+        Drop(w, QStringLiteral("bom.str"), "\xEF\xBB\xBF" + utf8);
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "警告:STRファイルではありません\n" + sentence}));
+        QCOMPARE(w.window->Rows().size(), 1u);
     }
 
     // No note was there when Tab order was first settled; once shown it follows Clear, and Space opens the list.

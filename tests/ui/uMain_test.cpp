@@ -118,6 +118,20 @@ private slots:
         QCOMPARE(w.window->Rows().size(), 3u);
     }
 
+    // The platform hands the name's bytes over percent-encoded in the URL.
+    void a_dropped_file_with_a_shift_jis_name_is_merged() {
+#ifdef Q_OS_WIN
+        QSKIP("names are UTF-16 on Windows");
+#else
+        Window w;
+        const std::string name = ui::PathBytes(w.dir.path()) + "/" + uitest::Ansi("新版.str"); // Shift_JIS
+        const uitest::FileNamed file(name, uitest::StrBytes(kFirst));
+        const QByteArray url = "file://" + QByteArray::fromStdString(name).toPercentEncoding("/");
+        QVERIFY(uitest::DropUrls(*w.window, {QUrl::fromEncoded(url)}));
+        QCOMPARE(w.dialogs.events, QStringList({"beep", "確認:読込：3 追加：3 更新:0 同一：0"}));
+#endif
+    }
+
     void only_local_files_are_taken() {
         Window w;
         QMimeData web;
@@ -262,6 +276,28 @@ private slots:
         QVERIFY(w.dialogs.events.isEmpty() && fresh.dialogs.events.isEmpty());
     }
 
+    // A name another program or an older version stored (a Shift_JIS name): no save replaced it, so it goes back
+    // as it came; on Linux the save prompt offers that very file.
+    void a_last_file_that_is_no_utf8_survives_start_and_close_byte_for_byte() {
+        Window w;
+        const std::string name = ui::PathBytes(w.dir.path()) + "/" + uitest::Ansi("保存版.str"); // Shift_JIS
+        const std::string mine = "[DirSec]\r\nLastFile=" + name + "\r\n; mine\r\n";
+        uitest::WriteFile(w.settingsFile, mine);
+        w.window = std::make_unique<ui::TfmMain>(w.dialogs, w.settingsFile);
+        w.window->close();
+        QCOMPARE(uitest::ReadFile(w.settingsFile), mine);
+#ifndef Q_OS_WIN
+        const uitest::FileNamed saved(name);
+        w.window = std::make_unique<ui::TfmMain>(w.dialogs, w.settingsFile);
+        w.DropStr(QStringLiteral("v1.str"), kFirst);
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{w.window->SaveFileName(), 0});
+        w.window->BtnSaveClick();
+        QCOMPARE(saved.Read(), uitest::StrBytes(kFirst));
+        w.window->close();
+        QCOMPARE(uitest::ReadFile(w.settingsFile), mine);
+#endif
+    }
+
     // Linux allows line breaks in file names; written raw, one would cut the name and leave a stray line.
     void a_save_name_with_a_line_break_is_not_stored_and_the_file_stays_as_it_was_data() {
         QTest::addColumn<QString>("name");
@@ -355,7 +391,8 @@ private slots:
             items << a->objectName() + (a->isSeparator() ? "-" : ":" + a->text()) + (a->isVisible() ? "" : " hidden");
         QCOMPARE(items, QStringList({"Open:開く...", "N2-", "SellAll:全選択", "N1-", "ID:ＩＤをコピー",
                                      "TEXT:テキストをコピー", "STR1:STR形式でコピー", "N3- hidden", "N4-",
-                                     "CSV1:CSV で書き出す...", "Carry:翻訳を引き継いで保存..."}));
+                                     "CSV1:CSV で書き出す...", "Carry:翻訳を引き継いで保存...", "Review:翻訳を確認...",
+                                     "Fill:訳文を取り込んで保存..."}));
         QCOMPARE(w.Find<QAction>("STR1")->shortcut(), QKeySequence(QKeySequence::Copy));
         QCOMPARE(w.Find<QAction>("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     }

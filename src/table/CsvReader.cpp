@@ -1,0 +1,140 @@
+#include "CsvReader.h"
+
+#include "TextReader.h"
+
+namespace table {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+} // namespace
+
+bool IsValidUtf8(std::string_view bytes) noexcept {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i <= n)
+            return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(bytes[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF.
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+std::string ReadCsvFile(const std::string& fileName) {
+    strio::TextReader reader(fileName);
+    std::string bytes;
+    if (reader.Size() > 0)
+        bytes.reserve(static_cast<std::size_t>(reader.Size()));
+    while (!reader.Eof()) {
+        bytes += reader.ReadLine();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+CsvFileEncoding DetectCsvEncoding(std::string_view bytes) noexcept {
+    if (bytes.starts_with(kBom))
+        return CsvFileEncoding::Utf8;
+    bool ascii = true;
+    for (char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    return !ascii && IsValidUtf8(bytes) ? CsvFileEncoding::Utf8 : CsvFileEncoding::ShiftJis;
+}
+
+CsvReader::CsvReader(std::string_view bytes) : bytes_(bytes) {
+    if (bytes_.starts_with(kBom))
+        pos_ = kBom.size();
+}
+
+bool CsvReader::Next(CsvRecord& record) {
+    record.Fields.clear();
+    // Blank lines hold no record.
+    while (pos_ < bytes_.size() && (bytes_[pos_] == '\n' || bytes_.substr(pos_).starts_with("\r\n"))) {
+        pos_ += bytes_[pos_] == '\n' ? 1 : 2;
+        ++line_;
+    }
+    if (pos_ >= bytes_.size() || unclosed_ != 0)
+        return false;
+    record.Line = line_;
+    std::string field;
+    bool quoted = false;    // inside quotation marks
+    bool fieldStart = true; // no byte of the field read yet
+    long long quoteLine = 0;
+    while (pos_ < bytes_.size()) {
+        const char c = bytes_[pos_++];
+        if (quoted) {
+            if (c == '"') {
+                if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+                    field += '"';
+                    ++pos_;
+                } else {
+                    quoted = false;
+                }
+                continue;
+            }
+            if (c == '\n')
+                ++line_;
+            field += c;
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+            quoteLine = line_;
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = false;
+        if (c == ',') {
+            record.Fields.push_back(std::move(field));
+            field.clear();
+            fieldStart = true;
+            continue;
+        }
+        if (c == '\n' || (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n')) {
+            pos_ += c == '\r' ? 1 : 0;
+            ++line_;
+            record.Fields.push_back(std::move(field));
+            return true;
+        }
+        field += c; // a quotation mark inside an unquoted field, or after a closed one, is kept as it stands
+    }
+    if (quoted) {
+        unclosed_ = quoteLine;
+        return false;
+    }
+    record.Fields.push_back(std::move(field));
+    return true;
+}
+
+} // namespace table

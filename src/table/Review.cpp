@@ -1,0 +1,336 @@
+#include "Review.h"
+
+#include "AnsiCodePage.h"
+#include "LocaleKey.h"
+#include "NameIndex.h"
+#include "TranslationPairs.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace table {
+
+struct TokenRules::Pattern {
+    std::unique_ptr<icu::RegexPattern> pattern;
+    std::unique_ptr<icu::RegexMatcher> matcher; // reset for each text
+};
+
+namespace {
+
+using Kind = ReviewFinding::Kind;
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsOneOf(char16_t c, std::u16string_view set) {
+    return set.find(c) != std::u16string_view::npos;
+}
+
+std::size_t SkipDigits(std::u16string_view t, std::size_t i) {
+    while (i < t.size() && IsDigit(t[i]))
+        ++i;
+    return i;
+}
+
+// The end of the printf conversion that starts at t[i] == '%' ("%%" included), or 0 where none does. A space after
+// "%" is taken as text ("50% off"), not as the rarely used space flag.
+std::size_t ConversionEnd(std::u16string_view t, std::size_t i) {
+    std::size_t j = i + 1;
+    if (j < t.size() && t[j] == u'%')
+        return j + 1;
+    if (const std::size_t k = SkipDigits(t, j); k > j && k < t.size() && t[k] == u'$')
+        j = k + 1; // argument number
+    while (j < t.size() && IsOneOf(t[j], u"-+#0'"))
+        ++j;
+    j = j < t.size() && t[j] == u'*' ? j + 1 : SkipDigits(t, j);
+    if (j < t.size() && t[j] == u'.')
+        j = j + 1 < t.size() && t[j + 1] == u'*' ? j + 2 : SkipDigits(t, j + 1);
+    for (std::u16string_view length : {u"hh", u"ll", u"I64", u"I32", u"h", u"l", u"L", u"z", u"j", u"t", u"q"})
+        if (t.substr(j).starts_with(length)) {
+            j += length.size();
+            break;
+        }
+    return j < t.size() && IsOneOf(t[j], u"diouxXeEfFgGaAcspnSC") ? j + 1 : 0;
+}
+
+// "{0}", "{name}", "{0:N2}", "{1,-8}".
+std::size_t PlaceholderEnd(std::u16string_view t, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < t.size() && (IsLetter(t[j]) || IsDigit(t[j]) || t[j] == u'_'))
+        ++j;
+    if (j == i + 1 || j >= t.size())
+        return 0;
+    if (t[j] == u':' || t[j] == u',')
+        while (j < t.size() && t[j] != u'}' && t[j] != u'{')
+            ++j;
+    return j < t.size() && t[j] == u'}' ? j + 1 : 0;
+}
+
+// "<b>", "</color>", "<br/>", "<color=#ff0000>", "<font size=\"3\">".
+std::size_t TagEnd(std::u16string_view t, std::size_t i) {
+    std::size_t j = i + 1;
+    if (j < t.size() && t[j] == u'/')
+        ++j;
+    if (j >= t.size() || !IsLetter(t[j]))
+        return 0;
+    while (j < t.size() && (IsLetter(t[j]) || IsDigit(t[j]) || IsOneOf(t[j], u"_-:")))
+        ++j;
+    if (j < t.size() && IsOneOf(t[j], u" \t=/"))
+        while (j < t.size() && t[j] != u'>' && t[j] != u'<' && t[j] >= 0x20)
+            ++j;
+    return j < t.size() && t[j] == u'>' ? j + 1 : 0;
+}
+
+// The length of the built-in token at t[i], 0 for none.
+std::size_t BuiltInToken(std::u16string_view t, std::size_t i) {
+    const char16_t c = t[i];
+    if (c < 0x20)
+        return 1;
+    std::size_t end = 0;
+    switch (c) {
+    case u'%':
+        end = ConversionEnd(t, i);
+        break;
+    case u'{':
+        end = PlaceholderEnd(t, i);
+        break;
+    case u'<':
+        end = TagEnd(t, i);
+        break;
+    case u'\\':
+        end = i + 1 < t.size() && t[i + 1] > 0x20 && t[i + 1] < 0x7F ? i + 2 : 0;
+        break;
+    default:
+        break;
+    }
+    return end == 0 ? 0 : end - i;
+}
+
+// Whether a text may hold a built-in token or a leading or trailing space; false proves it holds none. A walk over
+// its characters, skipping the second bytes of double-byte ones (that of 表 is a backslash), spares the decoding of
+// most texts.
+bool MayHoldTokensOrSpaces(std::string_view bytes) {
+    if (bytes.empty())
+        return false;
+    if (bytes.front() == ' ' || bytes.back() == ' ' || bytes.starts_with("\x81\x40"))
+        return true;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (strio::ansi::IsLeadByte(c) && i + 1 < bytes.size()) {
+            if (i + 2 == bytes.size() && c == 0x81 && bytes[i + 1] == '\x40')
+                return true; // a full-width space at the end
+            ++i;
+            continue;
+        }
+        if (c < 0x20 || c == '%' || c == '{' || c == '<' || c == '\\')
+            return true;
+    }
+    return false;
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
+    return out;
+}
+
+// A token as a finding names it: a control character by its number ("0x0A").
+std::string Shown(std::u16string_view token) {
+    if (token.size() == 1 && token[0] < 0x20) {
+        static const char kHex[] = "0123456789ABCDEF";
+        return std::string("0x") + kHex[token[0] >> 4] + kHex[token[0] & 0xF];
+    }
+    return Utf8(token);
+}
+
+std::string Listed(const std::vector<std::u16string>& tokens) {
+    std::string out;
+    for (const std::u16string& token : tokens)
+        out += "「" + Shown(token) + "」";
+    return out;
+}
+
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\u3000';
+}
+
+std::u16string_view LeadingSpaces(std::u16string_view t) {
+    std::size_t n = 0;
+    while (n < t.size() && IsSpace(t[n]))
+        ++n;
+    return t.substr(0, n);
+}
+
+std::u16string_view TrailingSpaces(std::u16string_view t) {
+    std::size_t n = t.size();
+    while (n > 0 && IsSpace(t[n - 1]))
+        --n;
+    return t.substr(n);
+}
+
+} // namespace
+
+std::string_view KindText(ReviewFinding::Kind kind) noexcept {
+    switch (kind) {
+    case Kind::Missing:
+        return "翻訳なし";
+    case Kind::UnknownId:
+        return "原文なし";
+    case Kind::ExtraEntry:
+        return "重複";
+    case Kind::Untranslated:
+        return "未翻訳";
+    case Kind::Empty:
+        return "空";
+    case Kind::Tokens:
+        return "トークン";
+    case Kind::Spaces:
+        break;
+    }
+    return "空白";
+}
+
+TokenRules::TokenRules(const std::vector<std::string>& userPatterns) {
+    for (const std::string& source : userPatterns) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError where{};
+        auto p = std::make_unique<Pattern>();
+        p->pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), where, status));
+        if (U_SUCCESS(status))
+            p->matcher.reset(p->pattern->matcher(status));
+        if (U_FAILURE(status))
+            throw std::invalid_argument("bad regular expression '" + source + "': " + u_errorName(status));
+        patterns_.push_back(std::move(p));
+    }
+}
+
+TokenRules::~TokenRules() = default;
+TokenRules::TokenRules(TokenRules&&) noexcept = default;
+TokenRules& TokenRules::operator=(TokenRules&&) noexcept = default;
+
+std::vector<std::u16string> TokenRules::Tokens(std::u16string_view text) const {
+    // The user's codes first; where two overlap, the one that starts first.
+    std::vector<std::pair<std::size_t, std::size_t>> spans; // start, end
+    if (!patterns_.empty()) {
+        const icu::UnicodeString chars(false, text.data(), static_cast<int32_t>(text.size()));
+        for (const std::unique_ptr<Pattern>& p : patterns_) {
+            p->matcher->reset(chars);
+            UErrorCode status = U_ZERO_ERROR;
+            while (p->matcher->find(status) && U_SUCCESS(status)) {
+                const auto start = static_cast<std::size_t>(p->matcher->start(status));
+                const auto end = static_cast<std::size_t>(p->matcher->end(status));
+                if (end > start)
+                    spans.emplace_back(start, end);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+    }
+    std::vector<std::u16string> tokens;
+    std::size_t next = 0; // the next user span
+    for (std::size_t i = 0; i < text.size();) {
+        while (next < spans.size() && spans[next].first < i)
+            ++next; // overlaps a token taken before
+        if (next < spans.size() && spans[next].first == i) {
+            tokens.emplace_back(text.substr(i, spans[next].second - i));
+            i = spans[next].second;
+            continue;
+        }
+        std::size_t length = BuiltInToken(text, i);
+        // A built-in token never runs into a user's code.
+        if (length > 0 && next < spans.size() && i + length > spans[next].first)
+            length = 0;
+        if (length > 0)
+            tokens.emplace_back(text.substr(i, length));
+        i += length > 0 ? length : 1;
+    }
+    return tokens;
+}
+
+void CheckTexts(std::string_view original, std::string_view translated, const TokenRules& rules, long long line,
+                std::string_view id, std::vector<ReviewFinding>& findings) {
+    if (!rules.HasUserPatterns() && !MayHoldTokensOrSpaces(original) && !MayHoldTokensOrSpaces(translated))
+        return;
+    const std::u16string o = strio::ansi::ToUtf16(original);
+    const std::u16string t = strio::ansi::ToUtf16(translated);
+    auto add = [&](Kind kind, std::string message) {
+        findings.push_back(
+            {line, kind, std::string(id), std::string(original), std::string(translated), std::move(message)});
+    };
+
+    // Tokens in kind and number: each of the original's takes one equal token of the translation.
+    std::vector<std::u16string> missing = rules.Tokens(o);
+    std::vector<std::u16string> added = rules.Tokens(t);
+    if (!missing.empty() || !added.empty()) {
+        std::erase_if(missing, [&added](const std::u16string& token) {
+            const auto match = std::find(added.begin(), added.end(), token);
+            if (match == added.end())
+                return false;
+            added.erase(match);
+            return true;
+        });
+        if (!missing.empty() || !added.empty()) {
+            std::string message = "トークンが原文と違います（";
+            if (!missing.empty())
+                message += "足りない：" + Listed(missing);
+            if (!missing.empty() && !added.empty())
+                message += " ";
+            if (!added.empty())
+                message += "余分：" + Listed(added);
+            add(Kind::Tokens, message + "）");
+        }
+    }
+
+    if (LeadingSpaces(o) != LeadingSpaces(t))
+        add(Kind::Spaces, "先頭の空白が原文と違います");
+    if (TrailingSpaces(o) != TrailingSpaces(t))
+        add(Kind::Spaces, "末尾の空白が原文と違います");
+}
+
+std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std::span<const long long> originalLines,
+                                             const strio::StrList& translation,
+                                             std::span<const long long> translationLines, const TokenRules& rules) {
+    auto lineOf = [](std::span<const long long> lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
+    const NameIndex translationIds(translation);
+    const TranslationPairs pairs = PairTranslation(original, translation, translationIds);
+    std::vector<ReviewFinding> findings;
+    std::string key;
+    for (std::size_t t = 0; t < translation.size(); ++t) {
+        const strio::StrEntry& entry = translation[t];
+        const long long line = lineOf(translationLines, t);
+        const std::uint32_t o = pairs.OfTranslation[t];
+        if (o == TranslationPairs::kNone) {
+            // The original has the ID where the first entry of the ID has its partner: this one is one too many.
+            key.clear();
+            AppendFoldKey(entry.Id, key);
+            const std::uint32_t first = translationIds.First(key, NameIndex::Hash(key));
+            if (first != NameIndex::kNone && pairs.OfTranslation[first] != TranslationPairs::kNone)
+                findings.push_back({line, Kind::ExtraEntry, entry.Id, {}, entry.Text, "ID が原文より多くあります"});
+            else
+                findings.push_back({line, Kind::UnknownId, entry.Id, {}, entry.Text, "原文にない ID です"});
+            continue;
+        }
+        const std::string& source = original[o].Text;
+        if (IsUntranslatedCopy(source, entry.Text)) {
+            if (entry.Text.empty())
+                findings.push_back({line, Kind::Empty, entry.Id, source, entry.Text, "訳文が空です"});
+            else
+                findings.push_back(
+                    {line, Kind::Untranslated, entry.Id, source, entry.Text, "未翻訳です（原文と同じ）"});
+            continue;
+        }
+        CheckTexts(source, entry.Text, rules, line, entry.Id, findings);
+    }
+    for (std::size_t o = 0; o < original.size(); ++o)
+        if (pairs.OfOriginal[o] == TranslationPairs::kNone)
+            findings.push_back(
+                {lineOf(originalLines, o), Kind::Missing, original[o].Id, original[o].Text, {}, "翻訳にありません"});
+    return findings;
+}
+
+} // namespace table

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "uTarvStrIo.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reviewing a translation against its original: entry by entry, the checks that translation platforms run on every
+// save. Every check reads the texts as characters, decoded as the code page layer decodes them, never as bytes: the
+// second byte of 表 is a backslash and that of ボ a brace, and neither is an escape or a placeholder.
+namespace table {
+
+struct ReviewFinding {
+    enum class Kind {
+        Missing,      // an entry of the original without its entry in the translation
+        UnknownId,    // an ID of the translation that the original lacks
+        ExtraEntry,   // an ID more often in the translation than in the original
+        Untranslated, // a copy of an original text that holds Japanese letters
+        Empty,        // an empty text where the original's is not
+        Tokens,       // control characters, conversions, placeholders, tags, escapes that differ
+        Spaces,       // leading or trailing spaces that differ
+    };
+    long long Line = 0; // the translation's line, or the original's for Missing
+    Kind What = Kind::Tokens;
+    std::string Id;         // code page bytes
+    std::string Original;   // the original's text, code page bytes; empty for UnknownId and ExtraEntry
+    std::string Translated; // the translation's text, code page bytes; empty for Missing
+    std::string Message;    // UTF-8, Japanese
+};
+
+// The name of a finding's kind, as the CSV's 種類 column shows it (UTF-8).
+std::string_view KindText(ReviewFinding::Kind kind) noexcept;
+
+// The tokens a translation must keep: control characters, printf conversions, brace placeholders, tags, backslash
+// escapes and the codes of the user's own regular expressions (ICU syntax), which take precedence where they
+// overlap the others.
+class TokenRules {
+public:
+    // Throws std::invalid_argument, naming the pattern and ICU's error, for a pattern that does not compile.
+    explicit TokenRules(const std::vector<std::string>& userPatterns = {}); // patterns in UTF-8
+    ~TokenRules();
+    TokenRules(TokenRules&&) noexcept;
+    TokenRules& operator=(TokenRules&&) noexcept;
+
+    // The tokens of a text, in order.
+    std::vector<std::u16string> Tokens(std::u16string_view text) const;
+    bool HasUserPatterns() const noexcept { return !patterns_.empty(); }
+
+private:
+    struct Pattern;
+    std::vector<std::unique_ptr<Pattern>> patterns_;
+};
+
+// The token and space findings for one translated text (Kind::Tokens, Kind::Spaces), with the given line and ID.
+void CheckTexts(std::string_view original, std::string_view translated, const TokenRules& rules, long long line,
+                std::string_view id, std::vector<ReviewFinding>& findings);
+
+// Every finding of `translation` against `original` (entries paired as TranslationPairs.h pairs them), with the
+// lines of their entries (ReadEntryLines, or the rows' numbers): first those of the translation's entries in its
+// order, then the original's entries that the translation lacks, in the original's order.
+std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std::span<const long long> originalLines,
+                                             const strio::StrList& translation,
+                                             std::span<const long long> translationLines, const TokenRules& rules);
+
+} // namespace table

@@ -1,0 +1,129 @@
+// The translator's commands after a carry: the review of a translation against the table's new original, the filled
+// to-do list brought back into a translation, and the CSV save prompt that they share with the CSV export.
+#include "CsvReader.h"
+#include "Dialogs.h"
+#include "EntryLines.h"
+#include "Fill.h"
+#include "FindingsList.h"
+#include "LocaleKey.h"
+#include "TableModel.h"
+#include "uMain.h"
+
+#include <QFileInfo>
+#include <QTableView>
+
+namespace ui {
+
+std::optional<SaveAnswer> TfmMain::AskCsvSaveFile(const QString& title, const QString& fileName) {
+    const QString shiftJis = QStringLiteral("CSVファイル（Shift_JIS）(*.csv)");
+    const QString utf8 = QStringLiteral("CSVファイル（UTF-8）(*.csv)");
+    SaveRequest request;
+    request.title = title;
+    request.filters =
+        csvEncoding_ == table::CsvEncoding::Utf8 ? QStringList{utf8, shiftJis} : QStringList{shiftJis, utf8};
+    request.filters.append(QStringLiteral("全てのファイル(*.*)"));
+    request.defaultSuffix = QStringLiteral("csv");
+    request.fileName = fileName;
+    request.filterIndex = csvAllFiles_ ? 2 : 0;
+    request.confirmOverwrite = true;
+    const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
+    if (!answer)
+        return std::nullopt;
+    const QString chosen = request.filters.value(answer->filterIndex);
+    csvAllFiles_ = chosen != shiftJis && chosen != utf8;
+    if (!csvAllFiles_)
+        csvEncoding_ = chosen == utf8 ? table::CsvEncoding::Utf8 : table::CsvEncoding::ShiftJis;
+    return answer;
+}
+
+void TfmMain::ReviewClick() {
+    const QString offered = carriedFileName_.isEmpty() ? translationFileName_ : carriedFileName_;
+    const QString translation = AskStrFile(QStringLiteral("確認する翻訳ファイルの指定"), offered, lastFile_);
+    if (translation.isEmpty())
+        return;
+    const std::string path = PathBytes(translation);
+    strio::StrList entries;
+    strio::LoadCheckedStrFile(path, entries);
+    const std::vector<long long> lines = table::ReadEntryLines(path);
+    // The table's new original: the rows with a state, their current texts, in the order of their numbers, which
+    // stand in for the lines of a file.
+    std::vector<const table::Row*> byNumber(rows_.size());
+    for (const table::Row& row : rows_.rows())
+        byNumber[row.Number - 1] = &row;
+    strio::StrList original;
+    std::vector<long long> numbers;
+    for (const table::Row* row : byNumber)
+        if (row->State != table::RowState::None) {
+            original.push_back({std::string(row->Id), std::string(row->Text)});
+            numbers.push_back(row->Number);
+        }
+    std::vector<table::ReviewFinding> findings =
+        table::ReviewTranslation(original, numbers, entries, lines, table::TokenRules());
+    const std::size_t count = findings.size();
+    ShowFindings(translation, std::move(findings));
+    dialogs_.Beep();
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), QStringLiteral("注意 %1 件").arg(count));
+    if (count > 0)
+        BtnFindingsClick();
+}
+
+void TfmMain::FillClick() {
+    OpenRequest open;
+    open.title = QStringLiteral("取り込む未翻訳一覧の指定");
+    open.filters = {QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全てのファイル(*.*)")};
+    const QString& near = carriedFileName_.isEmpty() ? lastFile_ : carriedFileName_;
+    open.folder = near.isEmpty() ? QString() : QFileInfo(near).absolutePath();
+    const std::optional<OpenAnswer> csvAnswer = dialogs_.AskOpenFile(open);
+    if (!csvAnswer)
+        return;
+    const QString csvFile = csvAnswer->fileName;
+    const QString translation =
+        AskStrFile(QStringLiteral("訳文を取り込む翻訳ファイルの指定"), carriedFileName_, csvFile);
+    if (translation.isEmpty())
+        return;
+    // Read before the save prompt: a CSV that cannot be taken is refused before anything is asked or written.
+    const std::string csv = table::ReadCsvFile(PathBytes(csvFile));
+    strio::StrList entries;
+    strio::LoadCheckedStrFile(PathBytes(translation), entries);
+    table::FilledTranslation filled = table::FillTranslation(csv, entries);
+    if (filled.Refusal) {
+        dialogs_.ShowMessage(MessageKind::Error, title_,
+                             QStringLiteral("%1:%2: %3")
+                                 .arg(QFileInfo(csvFile).fileName())
+                                 .arg(filled.Refusal->Line)
+                                 .arg(QString::fromStdString(filled.Refusal->Message)));
+        return;
+    }
+    if (filledFileName_.isEmpty())
+        filledFileName_ = translation;
+    if (!AskStrSaveFile(QStringLiteral("訳文を取り込んだ翻訳の保存"), filledFileName_, carriedFilterIndex_, true))
+        return;
+    strio::SaveStrFile(
+        PathBytes(filledFileName_), filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); },
+        strio::NoReader::Fail);
+    dialogs_.Beep();
+    const QString counts = QString::fromStdString(table::FillText(filled));
+    // The token and space findings of the texts filled in, with the lines of the CSV.
+    ShowFindings(csvFile, std::move(filled.Findings));
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), counts);
+}
+
+void TfmMain::SelectFindingRow(const QByteArray& id, long long number) {
+    const std::string key = table::FoldKey(std::string_view(id.constData(), static_cast<std::size_t>(id.size())));
+    int found = -1;
+    for (std::size_t pos = 0; pos < rows_.size() && found < 0; ++pos) {
+        const table::Row& row = rows_.at(pos);
+        if (number > 0 ? row.Number == static_cast<std::uint64_t>(number) : table::FoldKey(row.Id) == key)
+            found = static_cast<int>(pos);
+    }
+    const int listRow = found < 0 ? -1 : model_->ListRow(found);
+    if (listRow < 0) {
+        dialogs_.Beep(); // no such row, or the filter hides it
+        return;
+    }
+    const QModelIndex target = model_->index(listRow, 0);
+    LstView->setCurrentIndex(target);
+    LstView->scrollTo(target);
+}
+
+} // namespace ui
