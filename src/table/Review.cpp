@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
+#include "Suggest.h"
 #include "TranslationPairs.h"
 
 #include <unicode/regex.h>
@@ -190,6 +191,8 @@ std::string_view KindText(ReviewFinding::Kind kind) noexcept {
         return "空";
     case Kind::Tokens:
         return "トークン";
+    case Kind::TwoWays:
+        return "訳の揺れ";
     case Kind::Spaces:
         break;
     }
@@ -296,8 +299,8 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules) {
     auto lineOf = [](std::span<const long long> lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
-    const NameIndex translationIds(translation);
-    const TranslationPairs pairs = PairTranslation(original, translation, translationIds);
+    const NameIndex originalIds(original);
+    const TranslationPairs pairs = PairTranslation(original, translation, originalIds);
     std::vector<ReviewFinding> findings;
     std::string key;
     for (std::size_t t = 0; t < translation.size(); ++t) {
@@ -305,11 +308,10 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
         const long long line = lineOf(translationLines, t);
         const std::uint32_t o = pairs.OfTranslation[t];
         if (o == TranslationPairs::kNone) {
-            // The original has the ID where the first entry of the ID has its partner: this one is one too many.
+            // Where the original has the ID, its entries are taken by others of the translation: one too many.
             key.clear();
             AppendFoldKey(entry.Id, key);
-            const std::uint32_t first = translationIds.First(key, NameIndex::Hash(key));
-            if (first != NameIndex::kNone && pairs.OfTranslation[first] != TranslationPairs::kNone)
+            if (originalIds.First(key, NameIndex::Hash(key)) != NameIndex::kNone)
                 findings.push_back({line, Kind::ExtraEntry, entry.Id, {}, entry.Text, "ID が原文より多くあります"});
             else
                 findings.push_back({line, Kind::UnknownId, entry.Id, {}, entry.Text, "原文にない ID です"});
@@ -330,6 +332,16 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
         if (pairs.OfOriginal[o] == TranslationPairs::kNone)
             findings.push_back(
                 {lineOf(originalLines, o), Kind::Missing, original[o].Id, original[o].Text, {}, "翻訳にありません"});
+    for (const std::vector<std::uint32_t>& group : TextsTranslatedTwoWays(original, translation, pairs)) {
+        std::string lines;
+        for (std::uint32_t o : group)
+            lines +=
+                (lines.empty() ? "" : ", ") + std::to_string(lineOf(translationLines, pairs.OfOriginal[o])) + " 行";
+        const std::uint32_t first = pairs.OfOriginal[group.front()];
+        findings.push_back({lineOf(translationLines, first), Kind::TwoWays, translation[first].Id,
+                            original[group.front()].Text, translation[first].Text,
+                            "同じ原文の訳が " + std::to_string(group.size()) + " 通りあります（" + lines + "）"});
+    }
     return findings;
 }
 

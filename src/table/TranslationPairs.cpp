@@ -63,6 +63,11 @@ TranslationPairs PairTranslation(const strio::PackedStrList& original, const str
     return Pair(original, translation, NameIndex(original));
 }
 
+TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation,
+                                 const NameIndex& originalIds) {
+    return Pair(original, translation, originalIds);
+}
+
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation,
                                  const NameIndex& originalIds) {
     return Pair(original, translation, originalIds);

@@ -25,6 +25,8 @@ struct TranslationPairs {
 TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation);
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation);
 // The same with the original's IDs already indexed (nothing taken from the index, groups in file order).
+TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation,
+                                 const NameIndex& originalIds);
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation,
                                  const NameIndex& originalIds);
 

@@ -512,7 +512,7 @@ TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
         {"notes.txt", 2, "velbrook-cli: notes.txt: STRファイルではありません\n"},
         {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
         // An empty file passes the format check: nothing to carry.
-        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4\n"},
+        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4 候補：0\n"},
     };
     for (const auto& c : cases) {
         Result r = Run({"carry", "--translation", c.translation, "--original", "old.str", "old.str", "-o", "out.str",
@@ -550,19 +550,19 @@ TEST_F(Cli, carry_compares_with_the_translations_own_original) {
         // The new version dropped twice: its original named, nothing stale is carried.
         {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v2.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}),
-         "IDS_X,同一,Open file,,開く\r\nIDS_Y,同一,Save as,,保存\r\n"},
+         "IDS_X,同一,Open file,,開く,,,\r\nIDS_Y,同一,Save as,,保存,,,\r\n"},
         // Without --original the file before the last: the translation of v2 keeps what v3 kept.
         {{"--translation", "tr2.str", "v1.str", "v2.str", "v3.str"},
          Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "Save"}}),
-         "IDS_Y,更新,Save,Save as,名前を付けて保存\r\n"},
+         "IDS_Y,更新,Save,Save as,名前を付けて保存,,,\r\n"},
         // The translation of v1: what v3 changed back is carried again.
         {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v3.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
-         "IDS_X,同一,Open file,,開く\r\n"},
+         "IDS_X,同一,Open file,,開く,,,\r\n"},
         // A single FILE with its original.
         {{"--translation", "tr1.str", "--original", "v1.str", "v3.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
-         "IDS_X,追加,Open file,,開く\r\n"},
+         "IDS_X,追加,Open file,,開く,,,\r\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"carry", "-o", "out.str", "--todo", "-"};
@@ -669,7 +669,8 @@ TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
     File("old.str", kOld);
     const std::string str = Str({{"a", "1"}, {"b", "2"}});
     const std::string csv = Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n");
-    const std::string todo = Sj("識別,状態,現テキスト,前テキスト,前の翻訳\r\na,追加,1,,\r\nb,追加,2,,\r\n");
+    const std::string todo =
+        Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\na,追加,1,,,,,\r\nb,追加,2,,,,,\r\n");
     File("empty.str", "");
     for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         const struct {
@@ -783,6 +784,8 @@ TEST_F(Cli, a_file_saved_as_utf8_is_named_as_such) {
         EXPECT_EQ(r.out, file + ": 注意 0 件\n") << file;
         r = Run({"merge", file});
         EXPECT_EQ(r.err.find("UTF-8"), std::string::npos) << file;
+    }
+}
 
 // The review names the line of each finding in the file it is about, as compilers do; the exit status tells
 // whether there were any.
