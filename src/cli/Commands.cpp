@@ -137,7 +137,9 @@ review --original ORIGINAL TRANSLATION
     - tokens that differ in kind or number, naming those missing and those added: control characters, printf
       conversions (%d, %5.2f, %1$s, %%), brace placeholders ({0}, {name}), tags (<b>, </color>, <br/>,
       <color=red>) and backslash escapes (\n, \t, \\, \");
-    - leading or trailing spaces (half-width or full-width) that differ.
+    - leading or trailing spaces (half-width or full-width) that differ;
+    - equal texts of ORIGINAL translated in different ways, once per text at the line of its first
+      translation: "同じ原文の訳が N 通りあります（L1 行, L2 行）", naming the line of each translation.
   The texts are read as Shift_JIS characters, never as bytes: the second byte of 表 is no backslash.
   Standard output gets one finding a line, "FILE:LINE: ID: message" (UTF-8), standard error "注意 N 件".
 
