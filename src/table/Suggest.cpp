@@ -182,6 +182,16 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
         hashStart[k + 1] = static_cast<std::uint32_t>(hashes.size());
     }
 
+    const std::vector<std::uint32_t> byLength = NumberByLength(lengths, suggesting, textOf);
+    BuildTrigrams(hashes, hashStart, byLength);
+    BuildDeletions();
+    counts_.assign(texts, 0);
+}
+
+std::vector<std::uint32_t> TranslationMemory::NumberByLength(std::span<const std::uint32_t> lengths,
+                                                             std::span<const std::uint32_t> suggesting,
+                                                             std::span<const std::uint32_t> textOf) {
+    const std::size_t texts = lengths.size();
     // Renumbered by length, then first appearance, so that the texts of a range of lengths are a range of numbers.
     std::vector<std::uint32_t> byLength(texts);
     for (std::size_t k = 0; k < texts; ++k)
@@ -211,7 +221,12 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
     chosen_.resize(texts);
     for (std::uint32_t t = 0; t < texts; ++t)
         chosen_[t] = Choose(std::span<const std::uint32_t>(&t, 1));
+    return byLength;
+}
 
+void TranslationMemory::BuildTrigrams(std::span<const std::uint32_t> hashes, std::span<const std::uint32_t> hashStart,
+                                      std::span<const std::uint32_t> byLength) {
+    const std::size_t texts = byLength.size();
     // The trigram lists, counted and then filled in the texts' numbers; about eight trigrams to a bucket.
     bucketStart_.assign(std::bit_ceil(std::max<std::size_t>(1024, hashes.size() / 8)) + 1, 0);
     bucketMask_ = static_cast<std::uint32_t>(bucketStart_.size() - 2);
@@ -226,8 +241,6 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
             for (std::uint32_t h = hashStart[byLength[t]]; h < hashStart[byLength[t] + 1]; ++h)
                 postings_[next[hashes[h] & bucketMask_]++] = t;
     }
-    BuildDeletions();
-    counts_.assign(texts, 0);
 }
 
 std::vector<std::uint32_t> TranslationMemory::CollectTexts(std::span<const std::uint32_t> entries,
@@ -377,24 +390,9 @@ void TranslationMemory::SimilarByDeletions(std::u32string_view query, std::vecto
     }
 }
 
-void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector<Candidate>& best) {
+std::size_t TranslationMemory::OpenLists(std::u32string_view query, std::uint32_t low, std::uint32_t high,
+                                         std::size_t fewest, std::size_t& skipped) {
     const std::size_t m = query.size();
-    if (m < kOneEdit)
-        return;
-    // Lengths within reach: n >= 0.8 m and m >= 0.8 n; pairs whose longer text has 5 characters or fewer are the
-    // deletion table's.
-    const std::size_t shortest = std::max((4 * m + 4) / 5, m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
-    const std::size_t longest = 5 * m / 4;
-    if (shortest > longest)
-        return;
-    const std::uint32_t low = IdsOfLength(shortest);
-    const std::uint32_t high = IdsOfLength(longest + 1);
-    if (low >= high)
-        return;
-    std::size_t fewest = m;
-    for (std::size_t n = shortest; n <= longest; ++n)
-        fewest = std::min(fewest, TrigramsShared(m, n));
-
     // The query's buckets, each with how often its trigrams occur, and the part of its list within reach. The
     // buckets' places are asked for all at once, so that their reads from memory overlap.
     buckets_.clear();
@@ -423,11 +421,33 @@ void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector
     // language's texts) are left out that way and looked into only for the texts found in the others.
     std::sort(lists_.begin(), lists_.end(),
               [](const List& a, const List& b) { return a.end - a.begin < b.end - b.begin; });
-    std::size_t skipped = 0;
     std::size_t probed = lists_.size();
     while (probed > 0 && lists_[probed - 1].end - lists_[probed - 1].begin > longList_ &&
            skipped + lists_[probed - 1].repeats < fewest)
         skipped += lists_[--probed].repeats;
+    return probed;
+}
+
+void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector<Candidate>& best) {
+    const std::size_t m = query.size();
+    if (m < kOneEdit)
+        return;
+    // Lengths within reach: n >= 0.8 m and m >= 0.8 n; pairs whose longer text has 5 characters or fewer are the
+    // deletion table's.
+    const std::size_t shortest = std::max((4 * m + 4) / 5, m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
+    const std::size_t longest = 5 * m / 4;
+    if (shortest > longest)
+        return;
+    const std::uint32_t low = IdsOfLength(shortest);
+    const std::uint32_t high = IdsOfLength(longest + 1);
+    if (low >= high)
+        return;
+    std::size_t fewest = m;
+    for (std::size_t n = shortest; n <= longest; ++n)
+        fewest = std::min(fewest, TrigramsShared(m, n));
+
+    std::size_t skipped = 0;
+    const std::size_t probed = OpenLists(query, low, high, fewest, skipped);
 
     // Counted in bytes, to keep the counters in the processor's cache; a count that reaches kFull is enough for
     // any text.

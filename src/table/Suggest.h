@@ -95,12 +95,25 @@ private:
     // Numbers the distinct texts of `entries` in order of first appearance into the look-up table, with each
     // entry's number in `textOf`; returns each text's first entry.
     std::vector<std::uint32_t> CollectTexts(std::span<const std::uint32_t> entries, std::vector<std::uint32_t>& textOf);
+    // Numbers the texts by length, then first appearance (`lengths` and the numbers of `textOf` in that order), and
+    // files the suggesting entries under them; returns the first numbers in the order of the new ones.
+    std::vector<std::uint32_t> NumberByLength(std::span<const std::uint32_t> lengths,
+                                              std::span<const std::uint32_t> suggesting,
+                                              std::span<const std::uint32_t> textOf);
+    // The trigram lists from each text's trigram hashes (text k's from hashStart[k] on, k in first numbering).
+    void BuildTrigrams(std::span<const std::uint32_t> hashes, std::span<const std::uint32_t> hashStart,
+                       std::span<const std::uint32_t> byLength);
     void BuildDeletions();
     std::uint32_t Exact(std::string_view bytes) const noexcept;
     // The entry chosen among the entries of the given distinct texts: the translation given most often, then
     // first in file order; its old translation's entry.
     std::uint32_t Choose(std::span<const std::uint32_t> texts) const;
     void SimilarByTrigrams(std::u32string_view query, std::vector<Candidate>& best);
+    // The query's trigram lists, within the texts numbered `low` to `high`, in lists_ from the shortest; returns how
+    // many to count, the others (long ones, holding fewer than `fewest` of the query's trigrams together, that many
+    // in `skipped`) to look into only for the texts found in the first.
+    std::size_t OpenLists(std::u32string_view query, std::uint32_t low, std::uint32_t high, std::size_t fewest,
+                          std::size_t& skipped);
     void SimilarByDeletions(std::u32string_view query, std::vector<Candidate>& best);
     void Consider(std::u32string_view query, std::uint32_t text, std::vector<Candidate>& best);
     std::uint32_t IdsOfLength(std::size_t length) const noexcept; // the first distinct text at least that long
