@@ -9,7 +9,6 @@
 #include <bit>
 #include <cstdint>
 #include <stdexcept>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -492,23 +491,37 @@ std::size_t TranslationMemory::MemoryBytes() const noexcept {
 
 std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts original, EntryTexts translation,
                                                                const TranslationPairs& pairs) {
-    // Each text's entries chained in file order from its first; a text whose later entry differs from the first is
-    // marked as translated two ways.
-    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> ends; // text: first, last entry
+    // Each text's entries chained in file order from its first, found through a table of open addressing (the
+    // first and the last entry of each text, plus one); a text whose later entry differs from the first is marked.
+    struct Ends {
+        std::uint32_t tag = 0;
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+    };
+    std::vector<Ends> table(std::bit_ceil(std::max<std::size_t>(16, original.size() * 2)));
+    const std::size_t mask = table.size() - 1;
     std::vector<std::uint32_t> next(original.size(), kNone);
     std::vector<std::uint32_t> twoWays; // first entries
     std::vector<bool> marked(original.size(), false);
-    const auto translated = [&](std::uint32_t o) -> std::string_view { return translation[pairs.OfOriginal[o]]; };
+    const auto translated = [&](std::uint32_t o) { return translation[pairs.OfOriginal[o]]; };
     for (std::uint32_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
         if (t == TranslationPairs::kNone || original[o].empty() || IsUntranslatedCopy(original[o], translation[t]))
             continue;
-        auto [it, added] = ends.try_emplace(original[o], o, o);
-        if (added)
+        const std::size_t hash = NameIndex::Hash(original[o]);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t s = hash & mask;
+        for (; table[s].first != 0; s = (s + 1) & mask)
+            if (table[s].tag == tag && original[table[s].first - 1] == original[o])
+                break;
+        Ends& ends = table[s];
+        if (ends.first == 0) {
+            ends = {tag, o + 1, o};
             continue;
-        auto& [first, last] = it->second;
-        next[last] = o;
-        last = o;
+        }
+        const std::uint32_t first = ends.first - 1;
+        next[ends.last] = o;
+        ends.last = o;
         if (!marked[first] && translated(o) != translated(first)) {
             marked[first] = true;
             twoWays.push_back(first);
