@@ -95,8 +95,8 @@ void BM_SaveMillionRows(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(f.rows.size());
 }
 
-void BM_CarryMillionRows(benchmark::State& state) {
-    Fixture& f = Data();
+void BM_CarryRows(benchmark::State& state) {
+    Fixture& f = Data(static_cast<std::size_t>(state.range(0)));
     table::CarryCounts counts;
     for (auto _ : state)
         counts = CarryRows(f, f.packedOriginal, f.packedTranslation);
@@ -161,7 +161,7 @@ void SevenTimes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_SaveMillionRows)->Apply(SevenTimes);
-BENCHMARK(BM_CarryMillionRows)->Apply(SevenTimes);
+BENCHMARK(BM_CarryRows)->Apply(SevenTimes)->Arg(100'000)->Arg(kMillion);
 BENCHMARK(BM_CarryMillionRowsReadingBothFiles)->Apply(SevenTimes);
 BENCHMARK(BM_CarryAgainstSaveInTurn)
     ->Unit(benchmark::kMillisecond)

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,6 +79,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     ui::InstallQtTranslations();
+#ifdef SIGPIPE
+    // A pipe whose reader goes away during a save fails that save with an error box, not the whole window.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     ui::QtDialogs dialogs;
     ui::TfmMain fmMain(dialogs, ui::settings::FilePath());

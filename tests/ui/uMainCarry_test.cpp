@@ -64,6 +64,7 @@ private slots:
                                                     {"IDS_CHG", "Close all"},
                                                     {"IDS_SAME", "開く"},
                                                     {"IDS_NEW", "Save, \"as\""}}));
+        // The to-do list's prompt, cancelled here, comes before the counts.
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
                                                 "確認:書込：5 引継：2 未翻訳：3 候補：0"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();

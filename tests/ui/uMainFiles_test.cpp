@@ -328,8 +328,11 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         auto run = [&] {
             w.dialogs.Forget();
-            if (command == QLatin1String("Carry"))
+            if (command == QLatin1String("Carry")) {
+                // The translation and its original.
                 w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("v1.str")), 0});
+                w.dialogs.openAnswers.push_back(ui::OpenAnswer{w.dir.filePath(QStringLiteral("v1.str")), 0});
+            }
             w.dialogs.saveAnswers.push_back(ui::SaveAnswer{pipe, 0});
             if (command == QLatin1String("BtnSave"))
                 w.Find<QPushButton>("BtnSave")->click();
