@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velbrook-cli check [--report] FILE | merge [-o OUT] [--csv OUT] [--csv-encoding ENC] [--sort COLUMN]... "
-    "FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--csv-encoding ENC] "
+    "FILE... | carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--suggest] [--csv-encoding ENC] "
     "[--sort COLUMN]... FILE... | review --original ORIGINAL [--token REGEX]... [--csv FILE] [--csv-encoding ENC] "
     "TRANSLATION | fill --todo CSV -o OUT [--token REGEX]... TRANSLATION | --help | --version\n";
 

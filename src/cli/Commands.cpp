@@ -27,8 +27,8 @@ text entries) in a terminal, as the velbrook window does with dropped files.
 usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--csv-encoding ENC] [--sort COLUMN]... FILE...
-  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--csv-encoding ENC]
-                     [--sort COLUMN]... FILE...
+  velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--suggest]
+                     [--csv-encoding ENC] [--sort COLUMN]... FILE...
   velbrook-cli review --original ORIGINAL [--token REGEX]... [--csv FILE] [--csv-encoding ENC] TRANSLATION
   velbrook-cli fill --todo CSV -o OUT [--token REGEX]... TRANSLATION
   velbrook-cli --help | --version
@@ -94,7 +94,8 @@ carry --translation OLD_TR [--original ORIG] FILE...
     - and the translated text is no untranslated copy: not empty where ORIG's text is not, and not equal to
       ORIG's text where that holds Japanese letters (hiragana, katakana, kanji).
   Every other row gets the new original's text, to translate.
-  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate; where
+  Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate (with --todo
+  or --suggest followed by " 候補：S": of those, the ones with a suggestion, below); where
   nothing was carried although OLD_TR holds IDs of the new original, also the line
   "引継：0 — 翻訳とその原文の指定を確かめてください".
   An OLD_TR or ORIG that fails the format check or cannot be read: exit 2 as for a FILE, nothing is written.
@@ -103,12 +104,20 @@ carry --translation OLD_TR [--original ORIG] FILE...
                  output). An existing OUT, OLD_TR included, is replaced only once the new file is complete.
                  Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
-                 the quoting and CR LF of --csv: the header row "識別,状態,現テキスト,前テキスト,前の翻訳,訳文",
-                 then the ID, state, current text, previous text and the translation that goes with the row, if
-                 any (OLD_TR's entry paired with ORIG's entry of the row's text, else OLD_TR's entry of the row's ID
-                 at the row's place among that ID's rows), per row: a changed entry comes with the translation
-                 it had. The 訳文 column is left empty for the translator to fill (see fill). Only one of -o and
-                 --todo may be "-".
+                 the quoting and CR LF of --csv: the header row
+                 "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文", then the ID, state, current text,
+                 previous text and the translation that goes with the row, if any (OLD_TR's entry paired with
+                 ORIG's entry of the row's text, else OLD_TR's entry of the row's ID at the row's place among that
+                 ID's rows), per row: a changed entry comes with the translation it had. Then a suggestion from
+                 OLD_TR, if any, and how it matches: the translation of ORIG's entries with the row's text byte
+                 for byte, whatever their IDs (完全), else that of ORIG's text most similar to the row's, if at
+                 least 80% alike (the percentage, rounded down: 1 - edit distance in characters / the longer
+                 text's length; texts under 4 characters get none); where those give several translations, the
+                 one given most often, then the first in ORIG's order. Only entries translated in OLD_TR suggest:
+                 paired, and no untranslated copy. The 訳文 column is left empty for the translator to fill (see
+                 fill). Only one of -o and --todo may be "-".
+  --suggest      Writes each 完全 suggestion in place of the row's current text. The row is still counted as
+                 left to translate and still listed by --todo. Similar suggestions are never written.
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
@@ -128,7 +137,9 @@ review --original ORIGINAL TRANSLATION
     - tokens that differ in kind or number, naming those missing and those added: control characters, printf
       conversions (%d, %5.2f, %1$s, %%), brace placeholders ({0}, {name}), tags (<b>, </color>, <br/>,
       <color=red>) and backslash escapes (\n, \t, \\, \");
-    - leading or trailing spaces (half-width or full-width) that differ.
+    - leading or trailing spaces (half-width or full-width) that differ;
+    - equal texts of ORIGINAL translated in different ways, once per text at the line of its first
+      translation: "同じ原文の訳が N 通りあります（L1 行, L2 行）", naming the line of each translation.
   The texts are read as Shift_JIS characters, never as bytes: the second byte of 表 is no backslash.
   Standard output gets one finding a line, "FILE:LINE: ID: message" (UTF-8), standard error "注意 N 件".
 
@@ -184,6 +195,7 @@ struct MergeArgs {
     std::optional<std::string> translation; // translation, original and todo: carry only; csv: merge only
     std::optional<std::string> original;
     std::optional<std::string> todo;
+    bool suggest = false; // carry only
     std::vector<int> sortColumns;
     table::CsvEncoding csvEncoding = table::CsvEncoding::ShiftJis;
 };
@@ -204,6 +216,10 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         }
         if (a == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (carry && a == "--suggest") {
+            m.suggest = true;
             continue;
         }
         std::string_view option;
@@ -339,14 +355,16 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     table::ComparisonTable rows;
     if (!MergeFiles(m, rows, context))
         return 2;
-    const table::CarriedTranslation carried = table::CarryTranslation(rows, original, oldTranslation);
+    table::CarriedTranslation carried = table::CarryTranslation(rows, original, oldTranslation);
+    if (m.todo || m.suggest)
+        table::AddSuggestions(carried, original, m.suggest);
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);
     }
     if (m.todo) {
         context.file = *m.todo;
-        WriteTodoCsv(rows, oldTranslation, carried.Todo, *m.todo, m.csvEncoding);
+        WriteTodoCsv(carried, *m.todo, m.csvEncoding);
     }
     std::cerr << table::CarryText(carried.Counts) << '\n';
     if (const std::string warning = table::CarryWarning(carried.Counts); !warning.empty())

@@ -95,10 +95,9 @@ void WriteFilled(const table::FilledTranslation& filled, const std::string& path
         filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); }, path);
 }
 
-void WriteTodoCsv(const table::ComparisonTable& rows, const strio::PackedStrList& oldTranslation,
-                  const std::vector<table::TodoRow>& todo, const std::string& path, table::CsvEncoding encoding) {
+void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding) {
     Output out(path);
-    table::WriteTodoCsv(rows, oldTranslation, todo,
+    table::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
                         table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }

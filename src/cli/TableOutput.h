@@ -20,10 +20,9 @@ std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string&
 // EInOutError.
 void WriteCarried(const table::CarriedTranslation& carried, const std::string& path);
 
-// Writes the rows of a carried translation still to translate as CSV (CsvTable.h). "-" is standard output.
-// Throws EInOutError.
-void WriteTodoCsv(const table::ComparisonTable& rows, const strio::PackedStrList& oldTranslation,
-                  const std::vector<table::TodoRow>& todo, const std::string& path, table::CsvEncoding encoding);
+// Writes the rows of a carried translation still to translate, with their suggestions, as CSV (CsvTable.h). "-"
+// is standard output. Throws EInOutError.
+void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding);
 
 // Writes a translation with the texts of a filled to-do list in the layout of the Save command. "-" is standard
 // output. Throws EInOutError.

@@ -70,7 +70,8 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::Pa
     carried.Translation = &oldTranslation;
 
     const NameIndex originalIds(original);
-    const TranslationPairs pairs = PairTranslation(original, oldTranslation, originalIds);
+    carried.Pairs = PairTranslation(original, oldTranslation, originalIds);
+    const TranslationPairs& pairs = carried.Pairs;
 
     // Each row's translated text, found in the order of the rows' numbers: the one of the original's entry with
     // the row's text where there is one, else the one at the row's place among the rows of its ID.
@@ -134,9 +135,37 @@ strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
     return {row.Id, e.Translation == kNone ? row.Text : (*Translation)[e.Translation].Text};
 }
 
+void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact) {
+    TranslationMemory memory(original, *carried.Translation, carried.Pairs);
+    carried.Suggestions.clear();
+    carried.Suggestions.reserve(carried.Todo.size());
+    carried.Counts.Suggested = 0;
+    for (const TodoRow& todo : carried.Todo) {
+        carried.Suggestions.push_back(memory.Suggest(carried.Table->at(todo.Row).Text));
+        if (carried.Suggestions.back().Kind != SuggestionKind::None)
+            ++carried.Counts.Suggested;
+    }
+    if (!putExact)
+        return;
+    // The rows to translate are the entries written with their current text, in the same order.
+    std::size_t t = 0;
+    for (CarriedEntry& entry : carried.Entries) {
+        if (t == carried.Todo.size())
+            break;
+        if (entry.Row != carried.Todo[t].Row)
+            continue;
+        if (carried.Suggestions[t].Kind == SuggestionKind::Exact)
+            entry.Translation = carried.Suggestions[t].Translation;
+        ++t;
+    }
+}
+
 std::string CarryText(const CarryCounts& counts) {
-    return "書込：" + std::to_string(counts.Written) + " 引継：" + std::to_string(counts.Carried) + " 未翻訳：" +
-           std::to_string(counts.Untranslated);
+    std::string text = "書込：" + std::to_string(counts.Written) + " 引継：" + std::to_string(counts.Carried) +
+                       " 未翻訳：" + std::to_string(counts.Untranslated);
+    if (counts.Suggested >= 0)
+        text += " 候補：" + std::to_string(counts.Suggested);
+    return text;
 }
 
 std::string CarryWarning(const CarryCounts& counts) {

@@ -2,6 +2,7 @@
 
 #include "ComparisonTable.h"
 #include "Merge.h"
+#include "Suggest.h"
 
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,7 @@ struct CarryCounts {
     std::int64_t Carried = 0;       // of them, with the old translation's text
     std::int64_t Untranslated = 0;  // of them, with the new original's text, still to be translated
     bool TranslationHasIds = false; // whether the old translation holds any ID of the new original
+    std::int64_t Suggested = -1;    // rows to translate with a suggestion; -1 where none were looked for
 };
 
 // A row written untranslated, and the old translation's entry that goes with it, if any (the former translation
@@ -38,15 +40,17 @@ struct CarriedEntry {
 };
 
 struct CarriedTranslation {
-    std::vector<CarriedEntry> Entries; // the new translation, in display order
-    std::vector<TodoRow> Todo;         // the rows written untranslated, in display order
+    std::vector<CarriedEntry> Entries;   // the new translation, in display order
+    std::vector<TodoRow> Todo;           // the rows written untranslated, in display order
+    std::vector<Suggestion> Suggestions; // for each row of Todo, once AddSuggestions has looked for them
     CarryCounts Counts;
 
     // Entry i's ID and text, valid as long as the table and the old translation are, and unchanged.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
-    const ComparisonTable* Table = nullptr;      // the table carried from
+    const ComparisonTable* Table = nullptr;            // the table carried from
     const strio::PackedStrList* Translation = nullptr; // the old translation
+    TranslationPairs Pairs; // the old translation's entries paired with those of its original
 };
 
 // One entry for every row with a state ("追加", "更新" or "同一"), in display order, under the row's ID. A row is
@@ -62,7 +66,12 @@ struct CarriedTranslation {
 CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::PackedStrList& original,
                                     const strio::PackedStrList& oldTranslation, MergeProgress* progress = nullptr);
 
-// "書込：N 引継：K 未翻訳：M", UTF-8.
+// Looks for a suggestion for each row to translate (Suggest.h), in the old translation and its original. With
+// `putExact`, each exact suggestion is written in place of its row's current text; the row stays to translate,
+// on the to-do list and among the untranslated, so that whoever fills the list or reviews the file sees it.
+void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact);
+
+// "書込：N 引継：K 未翻訳：M", and " 候補：S" where suggestions were looked for; UTF-8.
 std::string CarryText(const CarryCounts& counts);
 
 // Where nothing was carried although the old translation holds IDs of the new original, most likely the wrong

@@ -94,17 +94,24 @@ std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::func
 }
 
 // The to-do list's columns. Fill finds them by name, so a column may be added anywhere before 訳文, the translator's.
-constexpr const char* kTodoColumns[] = {"識別", "状態", "現テキスト", "前テキスト", "前の翻訳", "訳文"};
+constexpr const char* kTodoColumns[] = {"識別", "状態", "現テキスト", "前テキスト", "前の翻訳", "候補", "一致", "訳文"};
 
 std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::PackedStrList& oldTranslation,
-                         std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write) {
+                         std::span<const TodoRow> todo, std::span<const Suggestion> suggestions,
+                         const std::function<void(std::string_view)>& write) {
     WriteRecords(
         Header(kTodoColumns), todo.size(),
         [&](std::string& out, std::size_t i) {
             const Row& row = table.at(todo[i].Row);
             const std::string_view translation =
                 todo[i].Translation == TodoRow::kNone ? std::string_view() : oldTranslation[todo[i].Translation].Text;
-            const std::string_view fields[] = {row.Id, StateText(row.State), row.Text, row.Prev, translation, {}};
+            const Suggestion suggestion = i < suggestions.size() ? suggestions[i] : Suggestion();
+            const std::string_view suggested = suggestion.Kind == SuggestionKind::None
+                                                   ? std::string_view()
+                                                   : oldTranslation[suggestion.Translation].Text;
+            const std::string match = strio::ansi::FromUtf8(MatchText(suggestion));
+            const std::string_view fields[] = {
+                row.Id, StateText(row.State), row.Text, row.Prev, translation, suggested, match, {}};
             static_assert(std::size(fields) == std::size(kTodoColumns), "one field for each column");
             AppendCsvRecord(out, fields);
         },

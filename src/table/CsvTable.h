@@ -46,11 +46,13 @@ std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& tabl
                         strio::NoReader noReader = strio::NoReader::Wait);
 
 // The rows of a carried translation still to translate (Carry.h), in the same CSV form: the header row
-// "識別,状態,現テキスト,前テキスト,前の翻訳,訳文", then ID, state, current text, previous text, the old translation's
-// text that goes with the row (empty when it has none) and an empty 訳文 for the translator to fill (Fill.h) of each
-// row. Returns the number of rows written.
+// "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文", then ID, state, current text, previous text, the old
+// translation's text that goes with the row (empty when it has none), the suggested translation with its match
+// ("完全" or a percentage; both empty without one) and an empty 訳文 for the translator to fill (Fill.h) of each
+// row. `suggestions` holds one for each row of `todo`, or none. Returns the number of rows written.
 std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::PackedStrList& oldTranslation,
-                         std::span<const TodoRow> todo, const std::function<void(std::string_view)>& write);
+                         std::span<const TodoRow> todo, std::span<const Suggestion> suggestions,
+                         const std::function<void(std::string_view)>& write);
 
 // A review's findings (Review.h) in the same CSV form: the header row "行,識別,種類,原文,訳文,内容", then the line,
 // ID, kind, the original's and the translation's text and the message of each finding.

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
+#include "Suggest.h"
 #include "TranslationPairs.h"
 
 #include <unicode/regex.h>
@@ -190,6 +191,8 @@ std::string_view KindText(ReviewFinding::Kind kind) noexcept {
         return "空";
     case Kind::Tokens:
         return "トークン";
+    case Kind::TwoWays:
+        return "訳の揺れ";
     case Kind::Spaces:
         break;
     }
@@ -329,6 +332,16 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
         if (pairs.OfOriginal[o] == TranslationPairs::kNone)
             findings.push_back(
                 {lineOf(originalLines, o), Kind::Missing, original[o].Id, original[o].Text, {}, "翻訳にありません"});
+    for (const std::vector<std::uint32_t>& group : TextsTranslatedTwoWays(original, translation, pairs)) {
+        std::string lines;
+        for (std::uint32_t o : group)
+            lines +=
+                (lines.empty() ? "" : ", ") + std::to_string(lineOf(translationLines, pairs.OfOriginal[o])) + " 行";
+        const std::uint32_t first = pairs.OfOriginal[group.front()];
+        findings.push_back({lineOf(translationLines, first), Kind::TwoWays, translation[first].Id,
+                            original[group.front()].Text, translation[first].Text,
+                            "同じ原文の訳が " + std::to_string(group.size()) + " 通りあります（" + lines + "）"});
+    }
     return findings;
 }
 

@@ -22,6 +22,7 @@ struct ReviewFinding {
         Empty,        // an empty text where the original's is not
         Tokens,       // control characters, conversions, placeholders, tags, escapes that differ
         Spaces,       // leading or trailing spaces that differ
+        TwoWays,      // equal texts of the original translated in different ways
     };
     long long Line = 0; // the translation's line, or the original's for Missing
     Kind What = Kind::Tokens;
@@ -60,7 +61,9 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
 
 // Every finding of `translation` against `original` (entries paired as TranslationPairs.h pairs them), with the
 // lines of their entries (ReadEntryLines, or the rows' numbers): first those of the translation's entries in its
-// order, then the original's entries that the translation lacks, in the original's order.
+// order, then the original's entries that the translation lacks, in the original's order, then one for each text
+// of the original translated in different ways (Suggest.h), at the line of its first translation, naming the line
+// of each translation.
 std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std::span<const long long> originalLines,
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules);

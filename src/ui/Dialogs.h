@@ -19,11 +19,15 @@ struct SaveRequest {
     // Whether an existing file chosen is replaced only once the user agrees. The Save command replaces it without
     // a question; the other commands that write files ask, as desktop programs do.
     bool confirmOverwrite = true;
+    // A check box shown in the prompt where `option` is not empty, checked at first where `optionChecked`.
+    QString option;
+    bool optionChecked = false;
 };
 
 struct SaveAnswer {
     QString fileName; // full path of the chosen file
     int filterIndex = 0;
+    bool optionChecked = false; // how the user left the request's check box, if it had one
 };
 
 // What the open prompt is asked with: it lists the files of `folder` (its own choice when empty), with `fileName`,

@@ -1,7 +1,9 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -89,6 +91,15 @@ std::unique_ptr<QFileDialog> QtDialogs::MakeSaveDialog(const SaveRequest& reques
     });
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
+    if (!request.option.isEmpty()) {
+        // The platform's own dialogs take no widget of ours: Qt's dialog shows the check box below its fields.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        auto* box = new QCheckBox(request.option, dialog.get());
+        box->setObjectName(QStringLiteral("Option"));
+        box->setChecked(request.optionChecked);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+            grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+    }
     return dialog;
 }
 
@@ -107,6 +118,8 @@ SaveAnswer QtDialogs::ReadFileAnswer(const QFileDialog& dialog) {
     const QStringList files = dialog.selectedFiles();
     answer.fileName = files.isEmpty() ? QString() : files.first();
     answer.filterIndex = std::max(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
+    if (const auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("Option")))
+        answer.optionChecked = box->isChecked();
     return answer;
 }
 

@@ -345,8 +345,11 @@ void TfmMain::ShowSortIndicator(std::int32_t key) {
     LstView->horizontalHeader()->setSortIndicator(column, key < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite) {
+bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite,
+                             const QString& option, bool* optionChecked) {
     SaveRequest request;
+    request.option = option;
+    request.optionChecked = optionChecked && *optionChecked;
     request.title = title;
     request.confirmOverwrite = confirmOverwrite;
     request.filters = StrFileTypes();
@@ -358,6 +361,8 @@ bool TfmMain::AskStrSaveFile(const QString& title, QString& fileName, int& filte
         return false;
     fileName = answer->fileName;
     filterIndex = answer->filterIndex;
+    if (optionChecked)
+        *optionChecked = answer->optionChecked;
     lastFile_ = fileName;
     return true;
 }

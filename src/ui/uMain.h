@@ -131,7 +131,9 @@ protected:
 private:
     // The save prompt for an STR file, titled `title`, offering `fileName` and `filterIndex`; on an answer both take
     // the chosen values, the chosen file becomes the last file, and true is returned.
-    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite);
+    // With `option`, the prompt shows that check box, checked at first as `optionChecked` is, which gets its state.
+    bool AskStrSaveFile(const QString& title, QString& fileName, int& filterIndex, bool confirmOverwrite,
+                        const QString& option = QString(), bool* optionChecked = nullptr);
     // The open prompt for an STR file that must pass the format check, offering `fileName`; the file chosen, or
     // empty when the user cancelled or the file was refused (with its box).
     QString AskStrFile(const QString& title, const QString& fileName, const QString& folder);
@@ -183,6 +185,7 @@ private:
     // translation's original.
     QStringList mergedFiles_;
     int carriedFilterIndex_ = 0;
+    bool putExactSuggestions_ = false; // the carry's check box 完全一致の候補を訳文に入れる
     bool settingsWritten_ = false;
     StoppableFindingsPass findingsPass_;
     // The pass of the last file merged, until its note is shown; counted, so that a pass whose file is no longer

@@ -49,8 +49,8 @@ void TfmMain::CSV1Click() {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         // What the list shows, in its order; the table's other rows stay out of the file.
         const table::CsvRows shown = model_->ShowsAll() ? table::CsvRows() : table::CsvRows(model_->Shown());
-        written = table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, csvEncoding_,
-                                     strio::NoReader::Fail);
+        written =
+            table::SaveCsvFile(PathBytes(csvFileName_), rows_, shown, &progress, csvEncoding_, strio::NoReader::Fail);
         dialogs_.Beep();
     }
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"),
@@ -85,7 +85,9 @@ void TfmMain::CarryClick() {
     const QString original = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
     if (original.isEmpty())
         return;
-    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_, true))
+    // Off at first; the choice is offered again for the rest of the run.
+    if (!AskStrSaveFile(QStringLiteral("引き継いだ翻訳の保存"), carriedFileName_, carriedFilterIndex_, true,
+                        QStringLiteral("完全一致の候補を訳文に入れる"), &putExactSuggestions_))
         return;
     // Read only now, so that a cancelled prompt costs no reading; the old translation may be the file chosen to
     // write, which is replaced only once the new one is complete.
@@ -95,14 +97,17 @@ void TfmMain::CarryClick() {
     strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
     table::CarryCounts counts;
     std::vector<table::TodoRow> todo;
+    std::vector<table::Suggestion> suggestions;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
         table::CarriedTranslation carried = table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
+        table::AddSuggestions(carried, originalEntries, putExactSuggestions_);
         strio::SaveStrFile(
             PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
             strio::NoReader::Fail);
         counts = carried.Counts;
         todo = std::move(carried.Todo);
+        suggestions = std::move(carried.Suggestions);
         dialogs_.Beep();
     }
     // The to-do list beside it, for a translator who never opens a terminal to fill in a spreadsheet.
@@ -113,7 +118,7 @@ void TfmMain::CarryClick() {
         if (const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("未翻訳一覧の保存"), beside)) {
             strio::ReplacingFile file(PathBytes(answer->fileName), strio::NoReader::Fail);
             table::WriteTodoCsv(
-                rows_, oldTranslation, todo,
+                rows_, oldTranslation, todo, suggestions,
                 table::EncodedCsv(csvEncoding_, [&file](std::string_view bytes) { file.Write(bytes); }));
             file.Commit();
         }

@@ -274,7 +274,10 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
                              "carry --translation OLD_TR",
                              "--todo CSV",
                              "書込：N 引継：K 未翻訳：M",
-                             "識別,状態,現テキスト,前テキスト,前の翻訳,訳文",
+                             "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文",
+                             "--suggest",
+                             "候補：S",
+                             "完全",
                              "review --original ORIGINAL",
                              "--token REGEX",
                              "行,識別,種類,原文,訳文,内容",
@@ -464,14 +467,36 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "-", "--sort", "state"});
     EXPECT_EQ(r.exit, 0);
     // State order: the row without a state is not listed, then 更新, 追加, and 同一 without a translation.
-    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\n"
-                        "chg,更新,\"Close, all\",Close,閉じる,\r\n"
-                        "new,追加,\"Save \"\"as\"\"\",,,\r\n"
-                        "bare,同一,Help,,,\r\n"));
-    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                        "chg,更新,\"Close, all\",Close,閉じる,,,\r\n"
+                        "new,追加,\"Save \"\"as\"\"\",,,,,\r\n"
+                        "bare,同一,Help,,,,,\r\n"));
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
     EXPECT_EQ(ReadAll(dir_ / "todo.csv"), r.out);
+}
+
+// The same text under another ID (exact), a text with one character more (similar), a new one (none).
+TEST_F(Cli, carry_suggest_writes_exact_suggestions_in_and_keeps_them_on_the_to_do_list) {
+    File("old.str", Str({{"yes", "はい"}, {"open", "ファイルを開く"}}));
+    File("new.str", Str({{"yes", "はい"}, {"open", "ファイルを開く！"}, {"ok", "はい"}, {"new", "新しい"}}));
+    File("old_en.str", Str({{"yes", "Yes"}, {"open", "Open a file"}}));
+    Result r = Run(
+        {"carry", "--translation", "old_en.str", "old.str", "new.str", "--suggest", "-o", "new_en.str", "--todo", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(ReadAll(dir_ / "new_en.str"),
+              Str({{"open", "ファイルを開く！"}, {"yes", "Yes"}, {"new", "新しい"}, {"ok", "Yes"}}));
+    EXPECT_EQ(r.out, Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                        "open,更新,ファイルを開く！,ファイルを開く,Open a file,Open a file,87%,\r\n"
+                        "new,追加,新しい,,,,,\r\n"
+                        "ok,追加,はい,,,Yes,完全,\r\n"));
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：2\n");
+
+    // Without --suggest the row keeps its text; without --todo and --suggest no suggestion is looked for.
+    Result plain = Run({"carry", "--translation", "old_en.str", "old.str", "new.str", "-o", "-"});
+    EXPECT_EQ(plain.out, Str({{"open", "ファイルを開く！"}, {"yes", "Yes"}, {"new", "新しい"}, {"ok", "はい"}}));
+    EXPECT_EQ(plain.err.substr(plain.err.rfind("書込")), "書込：4 引継：1 未翻訳：3\n");
 }
 
 TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
@@ -487,7 +512,7 @@ TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
         {"notes.txt", 2, "velbrook-cli: notes.txt: STRファイルではありません\n"},
         {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
         // An empty file passes the format check: nothing to carry.
-        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4\n"},
+        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4 候補：0\n"},
     };
     for (const auto& c : cases) {
         Result r = Run({"carry", "--translation", c.translation, "--original", "old.str", "old.str", "-o", "out.str",
@@ -525,19 +550,19 @@ TEST_F(Cli, carry_compares_with_the_translations_own_original) {
         // The new version dropped twice: its original named, nothing stale is carried.
         {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v2.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}),
-         "IDS_X,同一,Open file,,開く,\r\nIDS_Y,同一,Save as,,保存,\r\n"},
+         "IDS_X,同一,Open file,,開く,,,\r\nIDS_Y,同一,Save as,,保存,,,\r\n"},
         // Without --original the file before the last: the translation of v2 keeps what v3 kept.
         {{"--translation", "tr2.str", "v1.str", "v2.str", "v3.str"},
          Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "Save"}}),
-         "IDS_Y,更新,Save,Save as,名前を付けて保存,\r\n"},
+         "IDS_Y,更新,Save,Save as,名前を付けて保存,,,\r\n"},
         // The translation of v1: what v3 changed back is carried again.
         {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v3.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
-         "IDS_X,同一,Open file,,開く,\r\n"},
+         "IDS_X,同一,Open file,,開く,,,\r\n"},
         // A single FILE with its original.
         {{"--translation", "tr1.str", "--original", "v1.str", "v3.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
-         "IDS_X,追加,Open file,,開く,\r\n"},
+         "IDS_X,追加,Open file,,開く,,,\r\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"carry", "-o", "out.str", "--todo", "-"};
@@ -644,7 +669,8 @@ TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
     File("old.str", kOld);
     const std::string str = Str({{"a", "1"}, {"b", "2"}});
     const std::string csv = Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n");
-    const std::string todo = Sj("識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\na,追加,1,,,\r\nb,追加,2,,,\r\n");
+    const std::string todo =
+        Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\na,追加,1,,,,,\r\nb,追加,2,,,,,\r\n");
     File("empty.str", "");
     for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         const struct {
@@ -813,9 +839,9 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     const std::string carried = ReadAll(dir_ / "new_ja.str");
     // The spreadsheet saves UTF-8 without a byte order mark, LF, and quotes the comma.
     std::string todo = strio::ansi::ToUtf8(ReadAll(dir_ / "todo.csv"));
-    ASSERT_EQ(todo, "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\n"
-                    "DUP,更新,終了する,終了,Start,\r\n"
-                    "y,追加,新規,,,\r\n");
+    ASSERT_EQ(todo, "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
+                    "DUP,更新,終了する,終了,Start,,,\r\n"
+                    "y,追加,新規,,,,,\r\n");
     File("filled.csv", "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\n"
                        "DUP,更新,終了する,終了,Start,\"Quit, now\"\n"
                        "y,追加,新規,,,\"New \"\"one\"\"\"\n");

@@ -136,6 +136,26 @@ TEST(Review, entries_are_paired_as_the_carry_pairs_them_and_each_gap_is_named) {
 }
 
 // The lines of the entries are those of the entries the reader reads, also where an entry is broken.
+// Equal texts translated two ways, whatever their IDs: one finding per text, naming the line of each translation;
+// a text translated alike everywhere, an untranslated copy and an entry without a translation find nothing.
+TEST(Review, equal_texts_translated_differently_are_named_once_per_text) {
+    const strio::StrList original = {{"a", Sj("はい")},   {"b", Sj("閉じる")}, {"c", Sj("はい")},
+                                     {"d", Sj("閉じる")}, {"e", Sj("はい")},   {"f", Sj("閉じる")}};
+    const strio::StrList translation = {{"a", "Yes"},   {"b", "Close"}, {"c", "Yes"},
+                                        {"d", "Close"}, {"e", "Yeah"},  {"f", Sj("閉じる")}};
+    const std::vector<long long> lines = {4, 7, 10, 13, 16, 19};
+    const std::vector<table::ReviewFinding> findings =
+        table::ReviewTranslation(original, lines, translation, lines, table::TokenRules());
+    ASSERT_EQ(findings.size(), 2u) << ::testing::PrintToString(Messages(findings));
+    EXPECT_EQ(findings[0].What, table::ReviewFinding::Kind::Untranslated);
+    const table::ReviewFinding& twoWays = findings[1];
+    EXPECT_EQ(twoWays.What, table::ReviewFinding::Kind::TwoWays);
+    EXPECT_EQ(twoWays.Line, 4);
+    EXPECT_EQ(twoWays.Id, "a");
+    EXPECT_EQ(twoWays.Message, "同じ原文の訳が 2 通りあります（4 行, 16 行）");
+    EXPECT_EQ(table::KindText(twoWays.What), "訳の揺れ");
+}
+
 TEST(Review, entry_lines_are_the_id_lines_of_the_entries_the_reader_reads) {
     const std::string bytes = "TXT\r\nNumStrings 4\r\n"
                               "StringInfo\r\n\tID     \"a\"\r\n\tValue  \"1\"\r\n" // 3: entry, ID on 4

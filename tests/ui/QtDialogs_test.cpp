@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 #include "Translations.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -49,6 +50,25 @@ private slots:
         const ui::SaveAnswer answer = ui::QtDialogs::ReadFileAnswer(*dialog);
         QCOMPARE(answer.fileName, name);
         QCOMPARE(answer.filterIndex, 0);
+    }
+
+    // A request with an option gets a check box in the dialog, set as asked; the answer reads it back. A request
+    // without one has none.
+    void the_save_dialog_shows_the_requested_check_box() {
+        QTemporaryDir dir;
+        ui::SaveRequest request = Request(dir.filePath(QStringLiteral("new.str")), 0);
+        QVERIFY(!ui::QtDialogs::MakeSaveDialog(request, nullptr)->findChild<QCheckBox*>());
+        request.option = QStringLiteral("完全一致の候補を訳文に入れる");
+        std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(request, nullptr);
+        auto* box = dialog->findChild<QCheckBox*>();
+        QVERIFY(box);
+        QCOMPARE(box->text(), request.option);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!ui::QtDialogs::ReadFileAnswer(*dialog).optionChecked);
+        box->setChecked(true);
+        QVERIFY(ui::QtDialogs::ReadFileAnswer(*dialog).optionChecked);
+        request.optionChecked = true;
+        QVERIFY(ui::QtDialogs::MakeSaveDialog(request, nullptr)->findChild<QCheckBox*>()->isChecked());
     }
 
     // A name typed without an extension gets the chosen type's; under "*.*", the default one.

@@ -66,7 +66,7 @@ private slots:
                                                     {"IDS_NEW", "Save, \"as\""}}));
         // The to-do list's prompt, cancelled here, comes before the counts.
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
-                                                "確認:書込：5 引継：2 未翻訳：3"}));
+                                                "確認:書込：5 引継：2 未翻訳：3 候補：0"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
@@ -214,7 +214,8 @@ private slots:
         const std::string bytes = cli.readAllStandardOutput().toStdString();
         QCOMPARE(uitest::ReadFile(out), bytes);
         QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n"));
-        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3"));
+        // The window looks for suggestions for its to-do list every time; velbrook-cli only with --todo or --suggest.
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0"));
     }
 
     void a_carry_that_keeps_nothing_of_a_translation_of_the_same_ids_says_so() {
@@ -228,8 +229,32 @@ private slots:
         w.dialogs.openAnswers.push_back(ui::OpenAnswer{translation, 0}); // the translation as its own original
         w.dialogs.saveAnswers.push_back(ui::SaveAnswer{w.dir.filePath(QStringLiteral("new_ja.str")), 0});
         w.Find<QAction>("Carry")->trigger();
-        QCOMPARE(w.dialogs.events.back(),
-                 QStringLiteral("確認:書込：5 引継：0 未翻訳：5\n引継：0 — 翻訳とその原文の指定を確かめてください"));
+        QCOMPARE(
+            w.dialogs.events.back(),
+            QStringLiteral("確認:書込：5 引継：0 未翻訳：5 候補：0\n引継：0 — 翻訳とその原文の指定を確かめてください"));
+    }
+
+    // The save prompt's check box, off at first: checked, the same text's translation under another ID is written
+    // in, the row still to translate; the choice is offered again for the rest of the run.
+    void the_save_prompt_offers_to_put_exact_suggestions_in() {
+        Window w;
+        w.DropStr(QStringLiteral("old.str"), {{"A", "はい"}, {"B", "ファイルを開く"}});
+        w.DropStr(QStringLiteral("new.str"), {{"A", "はい"}, {"B", "ファイルを開く！"}, {"C", "はい"}});
+        const QString translation =
+            uitest::WriteFile(w.dir.filePath(QStringLiteral("old_en.str")), StrBytes({{"A", "Yes"}, {"B", "Open"}}));
+        const QString out = w.dir.filePath(QStringLiteral("new_en.str"));
+        for (const bool checked : {true, false}) {
+            w.dialogs.Forget();
+            w.dialogs.openAnswers = {ui::OpenAnswer{translation, 0}, ui::OpenAnswer{w.dir.filePath("old.str"), 0}};
+            w.dialogs.saveAnswers = {ui::SaveAnswer{out, 0, checked}};
+            w.Find<QAction>("Carry")->trigger();
+            const ui::SaveRequest& asked = w.dialogs.saveRequests.front();
+            QCOMPARE(asked.option, QStringLiteral("完全一致の候補を訳文に入れる"));
+            QCOMPARE(asked.optionChecked, !checked); // off at first, then as left the time before
+            QCOMPARE(uitest::ReadFile(out),
+                     StrBytes({{"A", "Yes"}, {"B", "ファイルを開く！"}, {"C", checked ? "Yes" : "はい"}}));
+            QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：3 引継：1 未翻訳：2 候補：2"));
+        }
     }
 };
 

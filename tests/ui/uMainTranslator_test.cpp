@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(asked.filters, QStringList({"CSVファイル（Shift_JIS）(*.csv)", "CSVファイル（UTF-8）(*.csv)",
                                              "全てのファイル(*.*)"}));
         QVERIFY(asked.confirmOverwrite);
-        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：3 引継：1 未翻訳：2"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：3 引継：1 未翻訳：2 候補：0"));
         QCOMPARE(uitest::ReadFile(todo), Cli(w.dir.path(), {"carry", "--translation", "old_ja.str", "old.str",
                                                             "new.str", "--todo", "-", "--csv-encoding", "utf-8"}));
         QVERIFY(uitest::ReadFile(todo).starts_with("\xEF\xBB\xBF"));
@@ -183,7 +183,7 @@ private slots:
         QFile::remove(todo);
         w.Find<QAction>("Carry")->trigger();
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
-                                                "確認:書込：3 引継：1 未翻訳：2"}));
+                                                "確認:書込：3 引継：1 未翻訳：2 候補：0"}));
         QVERIFY(!QFile::exists(todo));
     }
 };

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The carry with suggestions for the to-do list, timed side by side in one run:
+#   - 100,000 entries: `velbrook-cli carry ... -o OUT --todo CSV` against `msgmerge --previous` on the same job as PO
+#     files (its fuzzy matching on; goal: at least 10x faster), with how many suggestions each side made;
+#   - 1,000,000 entries: the same carry against the plain carry (`-o OUT` only, no suggestions looked for; goal: at
+#     most 4x its time).
+#   bench/suggest.sh [BUILD_DIR]
+# BUILD_DIR is a Release tree (default: build/bench, as `make bench` makes it). RUNS (default 3) sets how many times
+# each command runs; the fastest run of each counts, since the machine may be busy with other work. GEN_TRANSLATION
+# names the workload generator (default: ../shared/perf/gen_translation.py beside the repository). msgmerge comes
+# with the Debian package gettext, which only the benchmarks need: it is installed here when missing.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/bench}
+runs=${RUNS:-3}
+gen=${GEN_TRANSLATION:-$root/../shared/perf/gen_translation.py}
+cli=$build/src/cli/velbrook-cli
+
+if [ ! -x "$cli" ]; then
+    echo "suggest.sh: $cli is missing; build it first (make bench)" >&2
+    exit 2
+fi
+if [ ! -f "$gen" ]; then
+    echo "suggest.sh: the workload generator $gen is missing; name it with GEN_TRANSLATION=..." >&2
+    exit 2
+fi
+if ! command -v msgmerge > /dev/null; then
+    echo "suggest.sh: installing gettext for msgmerge" >&2
+    sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends gettext > /dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Seconds that a shell command takes, its output discarded.
+seconds() {
+    local start end
+    start=$(date +%s%N)
+    bash -c "$1" > /dev/null 2>&1
+    end=$(date +%s%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e9 }'
+}
+
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+
+# Runs two commands in turn RUNS times; prints the fastest time of each.
+race() {
+    local best_a="" best_b="" a b
+    for _ in $(seq 1 "$runs"); do
+        a=$(seconds "$1")
+        b=$(seconds "$2")
+        best_a=$(smaller "$a" "$best_a")
+        best_b=$(smaller "$b" "$best_b")
+    done
+    echo "$best_a $best_b"
+}
+
+echo "workloads: python3 $gen N DIR (N = 100000 and 1000000)"
+python3 "$gen" 100000 "$work/100k" > /dev/null
+python3 "$gen" 1000000 "$work/1m" > /dev/null
+sync
+echo "fastest of $runs runs each, the two sides of a pair in turn"
+echo
+
+carry() { # DIR, then the outputs
+    local d=$1
+    shift
+    echo "'$cli' carry --translation '$d/old_tr.str' --original '$d/old.str' '$d/old.str' '$d/new.str' $*"
+}
+
+d=$work/100k
+read -r ours theirs < <(race "$(carry "$d" -o "'$work/out.str'" --todo "'$work/todo.csv'")" \
+    "msgmerge --previous -q -o '$work/out.po' '$d/old_tr.po' '$d/new.pot'")
+echo "N = 100,000: velbrook-cli carry -o --todo $ours s, msgmerge --previous $theirs s:" \
+    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.1f", b / a }')x faster (goal: at least 10x)"
+# What each side offers for the entries left to translate.
+counts=$(bash -c "$(carry "$d" --todo "'$work/todo.csv'")" 2>&1 > /dev/null | tail -1)
+# The column 一致 of each to-do row; the entries of a PO file but its header.
+matches() { iconv -f CP932 -t UTF-8 "$work/todo.csv" | tr -d '\r' | grep -cE ",$1,?\$" || true; }
+entries() { msgattrib "$@" "$work/out.po" | grep -c '^msgctxt ' || true; }
+echo "  velbrook-cli: $counts ($(matches 完全) exact, $(matches '[0-9]+%') similar)"
+echo "  msgmerge: $(entries --only-fuzzy) fuzzy, $(entries --translated --no-fuzzy) translated," \
+    "$(entries --untranslated --no-fuzzy) untranslated without a suggestion"
+
+d=$work/1m
+read -r ours plain < <(race "$(carry "$d" -o "'$work/out.str'" --todo "'$work/todo.csv'")" \
+    "$(carry "$d" -o "'$work/out.str'")")
+echo "N = 1,000,000: velbrook-cli carry -o --todo $ours s, carry -o $plain s:" \
+    "$(awk -v a="$ours" -v b="$plain" 'BEGIN { printf "%.2f", a / b }')x its time (goal: at most 4x)"
