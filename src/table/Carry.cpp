@@ -24,22 +24,41 @@ std::vector<std::uint32_t> ByNumber(const ComparisonTable& rows) {
 class TextMatches {
 public:
     TextMatches(const strio::PackedStrList& original, const NameIndex& ids)
-        : original_(original), ids_(ids), used_(original.size(), false) {}
+        : original_(original), ids_(ids), used_(original.size(), false), start_(original.size(), kUnset) {}
 
     // For the ID whose first line is `first` (or none: kNone).
     std::uint32_t TakeFrom(std::uint32_t first, std::string_view text) {
-        for (std::uint32_t line = first; line != kNone; line = ids_.Next(line))
-            if (!used_[line] && original_[line].Text == text) {
-                used_[line] = true;
+        if (first == kNone)
+            return kNone;
+        if (ids_.Next(first) == kNone) // an ID of one line, the most common
+            return Take(first, text) ? first : kNone;
+        // An ID of many lines with one text takes them one after another: the lines taken at its head are passed
+        // over once, not at every look-up.
+        std::uint32_t& start = start_[first];
+        std::uint32_t line = start == kUnset ? first : start;
+        while (line != kNone && used_[line])
+            line = ids_.Next(line);
+        start = line;
+        for (; line != kNone; line = ids_.Next(line))
+            if (Take(line, text))
                 return line;
-            }
         return kNone;
     }
 
 private:
+    static constexpr std::uint32_t kUnset = kNone - 1;
+
+    bool Take(std::uint32_t line, std::string_view text) {
+        if (used_[line] || original_[line].Text != text)
+            return false;
+        used_[line] = true;
+        return true;
+    }
+
     const strio::PackedStrList& original_;
     const NameIndex& ids_;
     std::vector<bool> used_;
+    std::vector<std::uint32_t> start_; // for each ID of several lines, by its first, the first line not taken
 };
 
 // Whether the translation holds the ID of any row with a state.
