@@ -830,9 +830,10 @@ TEST_F(Cli, review_lists_findings_as_compilers_do_and_exits_by_them) {
 
 // The translator's round trip: carry with its to-do list, the 訳文 column filled in a spreadsheet, fill.
 TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_as_it_was) {
-    File("old.str", Str({{"dup", "開始"}, {"DUP", "終了"}, {"x", "戻る"}}));
-    File("new.str", Str({{"dup", "開始"}, {"DUP", "終了する"}, {"x", "戻る"}, {"y", "新規"}}));
-    File("old_ja.str", Str({{"dup", "Start"}, {"DUP", "End"}, {"x", "Back"}}));
+    // The rows of an ID are numbered in the order of their texts: kana, which every locale orders alike.
+    File("old.str", Str({{"dup", "あける"}, {"DUP", "しめる"}, {"x", "戻る"}}));
+    File("new.str", Str({{"dup", "あける"}, {"DUP", "しめておく"}, {"x", "戻る"}, {"y", "新規"}}));
+    File("old_ja.str", Str({{"dup", "Open"}, {"DUP", "Close"}, {"x", "Back"}}));
     Result r =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "new_ja.str", "--todo", "todo.csv"});
     ASSERT_EQ(r.exit, 0) << r.err;
@@ -840,16 +841,16 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     // The spreadsheet saves UTF-8 without a byte order mark, LF, and quotes the comma.
     std::string todo = strio::ansi::ToUtf8(ReadAll(dir_ / "todo.csv"));
     ASSERT_EQ(todo, "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\n"
-                    "DUP,更新,終了する,終了,Start,,,\r\n"
+                    "DUP,更新,しめておく,しめる,Close,,,\r\n"
                     "y,追加,新規,,,,,\r\n");
     File("filled.csv", "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\n"
-                       "DUP,更新,終了する,終了,Start,\"Quit, now\"\n"
+                       "DUP,更新,しめておく,しめる,Close,\"Quit, now\"\n"
                        "y,追加,新規,,,\"New \"\"one\"\"\"\n");
     r = Run({"fill", "--todo", "filled.csv", "-o", "out.str", "new_ja.str"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.err, "書込：4 反映：2\n");
     std::string expected = carried;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"終了する\""), "\"Quit, now\""},
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"しめておく\""), "\"Quit, now\""},
                                    {Sj("\"新規\""), "\"New \"\"one\"\"\""}})
         expected.replace(expected.find(from), from.size(), to);
     EXPECT_EQ(ReadAll(dir_ / "out.str"), expected);
