@@ -10,6 +10,7 @@
 # names the workload generator (default: ../shared/perf/gen_translation.py beside the repository). msgmerge comes
 # with the Debian package gettext, which only the benchmarks need: it is installed here when missing.
 set -euo pipefail
+. "$(dirname "$0")/race.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
@@ -25,37 +26,11 @@ if [ ! -f "$gen" ]; then
     echo "suggest.sh: the workload generator $gen is missing; name it with GEN_TRANSLATION=..." >&2
     exit 2
 fi
-if ! command -v msgmerge > /dev/null; then
-    echo "suggest.sh: installing gettext for msgmerge" >&2
-    sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends gettext > /dev/null
-fi
+need_msgmerge suggest.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Seconds that a shell command takes, its output discarded.
-seconds() {
-    local start end
-    start=$(date +%s%N)
-    bash -c "$1" > /dev/null 2>&1
-    end=$(date +%s%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e9 }'
-}
-
-smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
-
-# Runs two commands in turn RUNS times; prints the fastest time of each.
-race() {
-    local best_a="" best_b="" a b
-    for _ in $(seq 1 "$runs"); do
-        a=$(seconds "$1")
-        b=$(seconds "$2")
-        best_a=$(smaller "$a" "$best_a")
-        best_b=$(smaller "$b" "$best_b")
-    done
-    echo "$best_a $best_b"
-}
 
 echo "workloads: python3 $gen N DIR (N = 100000 and 1000000)"
 python3 "$gen" 100000 "$work/100k" > /dev/null

@@ -1,6 +1,7 @@
 #include "Carry.h"
 
 #include "AnsiCodePage.h"
+#include "Entries.h"
 #include "LocaleKey.h"
 #include "SortProc.h"
 #include "StrGenerator.h"
@@ -14,18 +15,10 @@ using namespace table;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>; // ID, text; UTF-8
+using tabletest::Entries;
+using tabletest::List;
 
-strio::StrList List(const Entries& entries) {
-    strio::StrList list;
-    for (const auto& [id, text] : entries)
-        list.push_back({strio::ansi::FromUtf8(id), strio::ansi::FromUtf8(text)});
-    return list;
-}
-
-strio::PackedStrList Packed(const Entries& entries) {
-    return strio::PackedStrList(List(entries));
-}
+using tabletest::Packed;
 
 // The table after merging the versions of the original in turn.
 ComparisonTable Merged(const std::vector<Entries>& versions) {

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "Carry.h"
 #include "CsvTable.h"
+#include "Entries.h"
 #include "Merge.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,8 @@ using namespace table;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>; // ID, text; UTF-8
-
-strio::StrList List(const Entries& entries) {
-    strio::StrList list;
-    for (const auto& [id, text] : entries)
-        list.push_back({strio::ansi::FromUtf8(id), strio::ansi::FromUtf8(text)});
-    return list;
-}
+using tabletest::Entries;
+using tabletest::List;
 
 // "完全:translation", "86%:translation" or "" for the suggestion made for `text`; UTF-8.
 std::string Suggested(const strio::StrList& original, const strio::StrList& translation, const std::string& text) {
