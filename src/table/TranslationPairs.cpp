@@ -8,13 +8,6 @@ namespace table {
 std::uint32_t LinesInTurn::TakeFrom(std::uint32_t first) {
     if (first == NameIndex::kNone)
         return NameIndex::kNone;
-    if (index_.Next(first) == NameIndex::kNone) {
-        // Most IDs have one line: a bit, in memory the cache keeps, says whether it was handed out.
-        if (taken_[first])
-            return NameIndex::kNone;
-        taken_[first] = true;
-        return first;
-    }
     std::uint32_t& next = next_[first];
     const std::uint32_t line = next == kUnset ? first : next;
     if (line != NameIndex::kNone)

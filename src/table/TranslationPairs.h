@@ -34,8 +34,7 @@ TranslationPairs PairTranslation(const strio::PackedStrList& original, const str
 // time in file order.
 class LinesInTurn {
 public:
-    LinesInTurn(const NameIndex& index, std::size_t lines)
-        : index_(index), taken_(lines, false), next_(lines, kUnset) {}
+    LinesInTurn(const NameIndex& index, std::size_t lines) : index_(index), next_(lines, kUnset) {}
 
     // The next line not handed out yet of the ID with the fold key `key`, or NameIndex::kNone.
     std::uint32_t Take(std::string_view key) { return TakeFrom(index_.First(key, NameIndex::Hash(key))); }
@@ -45,8 +44,7 @@ public:
 private:
     static constexpr std::uint32_t kUnset = NameIndex::kNone - 1;
     const NameIndex& index_;
-    std::vector<bool> taken_;         // for each ID of one line, whether it was handed out
-    std::vector<std::uint32_t> next_; // for each ID of several lines, by its first, the next line to hand out
+    std::vector<std::uint32_t> next_; // for each ID, by its first line, the next line to hand out
 };
 
 // Whether the text holds a Japanese letter: hiragana, katakana in either width, or kanji.
