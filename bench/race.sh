@@ -32,3 +32,14 @@ race() {
     done
     echo "$best_a $best_b"
 }
+
+# Writes the workloads of 100,000 and 1,000,000 entries with the generator $1 into $2/100k and $2/1m.
+make_workloads() {
+    echo "workloads: python3 $1 N DIR (N = 100000 and 1000000)"
+    python3 "$1" 100000 "$2/100k" > /dev/null
+    python3 "$1" 1000000 "$2/1m" > /dev/null
+    # The workloads' pages are written out first: the safe save's fsync would otherwise wait for them too.
+    sync
+    echo "fastest of $runs runs each, the two sides of a pair in turn"
+    echo
+}

@@ -30,14 +30,7 @@ need_msgmerge suggest.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-
-echo "workloads: python3 $gen N DIR (N = 100000 and 1000000)"
-python3 "$gen" 100000 "$work/100k" > /dev/null
-python3 "$gen" 1000000 "$work/1m" > /dev/null
-sync
-echo "fastest of $runs runs each, the two sides of a pair in turn"
-echo
+make_workloads "$gen" "$work"
 
 carry() { # DIR, then the outputs
     local d=$1

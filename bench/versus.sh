@@ -37,15 +37,7 @@ need_msgmerge versus.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-
-echo "workloads: python3 $gen N DIR (N = 100000 and 1000000)"
-python3 "$gen" 100000 "$work/100k" > /dev/null
-python3 "$gen" 1000000 "$work/1m" > /dev/null
-# The workloads' pages are written out first: the safe save's fsync would otherwise wait for them too.
-sync
-echo "fastest of $runs runs each, the two sides of a pair in turn"
-echo
+make_workloads "$gen" "$work"
 
 d=$work/100k
 read -r ours theirs < <(race "'$cli' merge '$d/old.str' '$d/new.str' -o '$work/out.str'" \
