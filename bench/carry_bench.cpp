@@ -81,9 +81,9 @@ void SaveRows(const Fixture& f) {
 }
 
 // What the carry command does once the old translation and its original are read.
-table::CarryCounts CarryRows(const Fixture& f, const strio::PackedStrList& original,
-                             const strio::PackedStrList& translation) {
-    const table::CarriedTranslation carried = table::CarryTranslation(f.rows, original, translation);
+translation::CarryCounts CarryRows(const Fixture& f, const strio::PackedStrList& original,
+                                   const strio::PackedStrList& translation) {
+    const translation::CarriedTranslation carried = translation::CarryTranslation(f.rows, original, translation);
     strio::SaveStrFile(f.out, carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); });
     return carried.Counts;
 }
@@ -97,7 +97,7 @@ void BM_SaveMillionRows(benchmark::State& state) {
 
 void BM_CarryRows(benchmark::State& state) {
     Fixture& f = Data(static_cast<std::size_t>(state.range(0)));
-    table::CarryCounts counts;
+    translation::CarryCounts counts;
     for (auto _ : state)
         counts = CarryRows(f, f.packedOriginal, f.packedTranslation);
     state.counters["rows"] = static_cast<double>(f.rows.size());

@@ -88,7 +88,7 @@ Read ReadFile(const std::string& file, bool lines) {
     }
     // As velbrook-cli reads it: the lines on a second thread meanwhile.
     std::future<std::vector<long long>> entryLines =
-        std::async(std::launch::async, [&file] { return table::ReadEntryLines(file); });
+        std::async(std::launch::async, [&file] { return translation::ReadEntryLines(file); });
     strio::LoadCheckedStrFile(file, read.entries);
     read.lines = entryLines.get();
     return read;
@@ -101,8 +101,8 @@ std::size_t ReadBoth(const Fixture& f) {
 std::size_t Review(const Fixture& f) {
     const Read translation = ReadFile(f.translationFile, true);
     const Read original = ReadFile(f.originalFile, true);
-    return table::ReviewTranslation(original.entries, original.lines, translation.entries, translation.lines,
-                                    table::TokenRules())
+    return translation::ReviewTranslation(original.entries, original.lines, translation.entries, translation.lines,
+                                          translation::TokenRules())
         .size();
 }
 

@@ -355,9 +355,9 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     table::ComparisonTable rows;
     if (!MergeFiles(m, rows, context))
         return 2;
-    table::CarriedTranslation carried = table::CarryTranslation(rows, original, oldTranslation);
+    translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, oldTranslation);
     if (m.todo || m.suggest)
-        table::AddSuggestions(carried, original, m.suggest);
+        translation::AddSuggestions(carried, original, m.suggest);
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);
@@ -366,8 +366,8 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
         context.file = *m.todo;
         WriteTodoCsv(carried, *m.todo, m.csvEncoding);
     }
-    std::cerr << table::CarryText(carried.Counts) << '\n';
-    if (const std::string warning = table::CarryWarning(carried.Counts); !warning.empty())
+    std::cerr << translation::CarryText(carried.Counts) << '\n';
+    if (const std::string warning = translation::CarryWarning(carried.Counts); !warning.empty())
         std::cerr << warning << '\n';
     return 0;
 }

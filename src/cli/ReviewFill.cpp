@@ -93,9 +93,10 @@ bool ParseTranslatorArgs(const std::vector<std::string>& args, TranslatorArgs& t
 }
 
 // "FILE:LINE: ID: message" for each finding, `fileOf` naming the file of its line.
-template <typename FileOf> std::string FindingLines(const std::vector<table::ReviewFinding>& findings, FileOf fileOf) {
+template <typename FileOf>
+std::string FindingLines(const std::vector<translation::ReviewFinding>& findings, FileOf fileOf) {
     std::string out;
-    for (const table::ReviewFinding& f : findings)
+    for (const translation::ReviewFinding& f : findings)
         out += fileOf(f) + ":" + std::to_string(f.Line) + ": " + strio::ansi::ToUtf8(f.Id) + ": " + f.Message + "\n";
     return out;
 }
@@ -115,7 +116,7 @@ std::optional<LoadedFile> LoadWithLines(const std::string& file, Context& contex
     }
     LoadedFile loaded;
     std::future<std::vector<long long>> lines =
-        std::async(std::launch::async, [&file] { return table::ReadEntryLines(file); });
+        std::async(std::launch::async, [&file] { return translation::ReadEntryLines(file); });
     strio::LoadCheckedStrFile(file, loaded.entries);
     loaded.lines = lines.get();
     return loaded;
@@ -123,7 +124,7 @@ std::optional<LoadedFile> LoadWithLines(const std::string& file, Context& contex
 
 // The arguments of review or fill and the token rules they give; on a usage error, the exit status.
 std::optional<int> ParseWithRules(const std::vector<std::string>& args, TranslatorArgs& t,
-                                  std::optional<table::TokenRules>& rules) {
+                                  std::optional<translation::TokenRules>& rules) {
     std::string error;
     if (!ParseTranslatorArgs(args, t, error))
         return Usage(error);
@@ -139,7 +140,7 @@ std::optional<int> ParseWithRules(const std::vector<std::string>& args, Translat
 
 int RunReview(const std::vector<std::string>& args, Context& context) {
     TranslatorArgs t;
-    std::optional<table::TokenRules> rules;
+    std::optional<translation::TokenRules> rules;
     if (const std::optional<int> usage = ParseWithRules(args, t, rules))
         return *usage;
     const std::string& translationFile = t.files[0];
@@ -149,15 +150,15 @@ int RunReview(const std::vector<std::string>& args, Context& context) {
     const std::optional<LoadedFile> original = LoadWithLines(*t.original, context);
     if (!original)
         return 2;
-    const std::vector<table::ReviewFinding> findings =
-        table::ReviewTranslation(original->entries, original->lines, translation->entries, translation->lines, *rules);
+    const std::vector<translation::ReviewFinding> findings = translation::ReviewTranslation(
+        original->entries, original->lines, translation->entries, translation->lines, *rules);
     if (t.csv) {
         context.file = *t.csv;
         WriteReviewCsv(findings, *t.csv, t.csvEncoding);
     }
     if (t.csv != "-") // the CSV on standard output stands in for the lines
-        std::cout << FindingLines(findings, [&](const table::ReviewFinding& f) {
-            return f.What == table::ReviewFinding::Kind::Missing ? *t.original : translationFile;
+        std::cout << FindingLines(findings, [&](const translation::ReviewFinding& f) {
+            return f.What == translation::ReviewFinding::Kind::Missing ? *t.original : translationFile;
         }) << std::flush;
     std::cerr << "注意 " << findings.size() << " 件\n";
     return findings.empty() ? 0 : 1;
@@ -165,15 +166,15 @@ int RunReview(const std::vector<std::string>& args, Context& context) {
 
 int RunFill(const std::vector<std::string>& args, Context& context) {
     TranslatorArgs t;
-    std::optional<table::TokenRules> rules;
+    std::optional<translation::TokenRules> rules;
     if (const std::optional<int> usage = ParseWithRules(args, t, rules))
         return *usage;
     strio::StrList translation;
     if (!LoadFile(t.files[0], translation, context))
         return 2;
     context.file = *t.todo;
-    const std::string csv = table::ReadCsvFile(*t.todo);
-    const table::FilledTranslation filled = table::FillTranslation(csv, translation, *rules);
+    const std::string csv = translation::ReadCsvFile(*t.todo);
+    const translation::FilledTranslation filled = translation::FillTranslation(csv, translation, *rules);
     if (filled.Refusal) {
         std::cerr << "velbrook-cli: " << *t.todo << ":" << filled.Refusal->Line << ": " << filled.Refusal->Message
                   << '\n';
@@ -181,8 +182,8 @@ int RunFill(const std::vector<std::string>& args, Context& context) {
     }
     context.file = *t.out;
     WriteFilled(filled, *t.out);
-    std::cerr << FindingLines(filled.Findings, [&](const table::ReviewFinding&) { return *t.todo; })
-              << table::FillText(filled) << '\n';
+    std::cerr << FindingLines(filled.Findings, [&](const translation::ReviewFinding&) { return *t.todo; })
+              << translation::FillText(filled) << '\n';
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "CsvTable.h"
 #include "EInOutError.h"
 #include "ReplacingFile.h"
+#include "TranslatorCsv.h"
 #include "uTarvStrIo.h"
 
 #include <cerrno>
@@ -85,27 +86,29 @@ std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string&
     return rows.size();
 }
 
-void WriteCarried(const table::CarriedTranslation& carried, const std::string& path) {
+void WriteCarried(const translation::CarriedTranslation& carried, const std::string& path) {
     WriteStr(
         carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); }, path);
 }
 
-void WriteFilled(const table::FilledTranslation& filled, const std::string& path) {
+void WriteFilled(const translation::FilledTranslation& filled, const std::string& path) {
     WriteStr(
         filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); }, path);
 }
 
-void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding) {
+void WriteTodoCsv(const translation::CarriedTranslation& carried, const std::string& path,
+                  table::CsvEncoding encoding) {
     Output out(path);
-    table::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
-                        table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
+    translation::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
+                              table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }
 
-void WriteReviewCsv(const std::vector<table::ReviewFinding>& findings, const std::string& path,
+void WriteReviewCsv(const std::vector<translation::ReviewFinding>& findings, const std::string& path,
                     table::CsvEncoding encoding) {
     Output out(path);
-    table::WriteReviewCsv(findings, table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
+    translation::WriteReviewCsv(findings,
+                                table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }
 

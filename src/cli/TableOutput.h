@@ -18,18 +18,18 @@ std::size_t WriteStrTable(const table::ComparisonTable& rows, const std::string&
 
 // Writes a carried translation as an STR file in the layout of the Save command. "-" is standard output. Throws
 // EInOutError.
-void WriteCarried(const table::CarriedTranslation& carried, const std::string& path);
+void WriteCarried(const translation::CarriedTranslation& carried, const std::string& path);
 
 // Writes the rows of a carried translation still to translate, with their suggestions, as CSV (CsvTable.h). "-"
 // is standard output. Throws EInOutError.
-void WriteTodoCsv(const table::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding);
+void WriteTodoCsv(const translation::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding);
 
 // Writes a translation with the texts of a filled to-do list in the layout of the Save command. "-" is standard
 // output. Throws EInOutError.
-void WriteFilled(const table::FilledTranslation& filled, const std::string& path);
+void WriteFilled(const translation::FilledTranslation& filled, const std::string& path);
 
 // Writes a review's findings as CSV (CsvTable.h). "-" is standard output. Throws EInOutError.
-void WriteReviewCsv(const std::vector<table::ReviewFinding>& findings, const std::string& path,
+void WriteReviewCsv(const std::vector<translation::ReviewFinding>& findings, const std::string& path,
                     table::CsvEncoding encoding);
 
 // Writes the table in display order as CSV, in the layout the window's export writes too (CsvTable.h). "-" is

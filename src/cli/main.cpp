@@ -2,8 +2,8 @@
 #include "ConsoleOutput.h"
 #include "EInOutError.h"
 
-#include <iostream>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Carry.h"
+#include "AnsiCodePage.h"
 #include "ComparisonTable.h"
 #include "Merge.h"
 #include "ReplacingFile.h"
-#include "Review.h"
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +30,44 @@ std::function<void(std::string_view)> EncodedCsv(CsvEncoding encoding, std::func
 // CR or LF. None of these bytes is ever the second byte of a double-byte character.
 void AppendCsvField(std::string& out, std::string_view field);
 
+// One record: the fields, each as AppendCsvField writes it, separated by commas and ended by CR LF.
+void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields);
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields);
+
+// The header row of the column names (UTF-8), written as a record.
+template <std::size_t N> std::string CsvHeader(const char* const (&names)[N]) {
+    std::string header;
+    for (const char* name : names) {
+        if (!header.empty())
+            header += ',';
+        header += name;
+    }
+    return header + "\r\n";
+}
+
+// Hands `write` the header (UTF-8, written in the code page) and the records that `append` makes for 0 to
+// count - 1, in pieces of about a megabyte. `progress` (may be null) gets count as its maximum and a step a record.
+template <typename Append>
+void WriteCsvRecords(const std::string& header, std::size_t count, Append append,
+                     const std::function<void(std::string_view)>& write, MergeProgress* progress) {
+    constexpr std::size_t kChunk = 1 << 20;
+    if (progress)
+        progress->SetMaximum(static_cast<std::int64_t>(count));
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    buffer += strio::ansi::FromUtf8(header);
+    for (std::size_t i = 0; i < count; ++i) {
+        append(buffer, i);
+        if (buffer.size() >= kChunk) {
+            write(buffer);
+            buffer.clear();
+        }
+        if (progress)
+            progress->Step(1);
+    }
+    write(buffer);
+}
+
 // The rows written: every row (no value), or those at the given display positions, in that order.
 using CsvRows = std::optional<std::span<const int>>;
 
@@ -44,18 +82,5 @@ std::size_t WriteCsv(const ComparisonTable& table, CsvRows rows, const std::func
 std::size_t SaveCsvFile(const std::string& fileName, const ComparisonTable& table, CsvRows rows,
                         MergeProgress* progress = nullptr, CsvEncoding encoding = CsvEncoding::ShiftJis,
                         strio::NoReader noReader = strio::NoReader::Wait);
-
-// The rows of a carried translation still to translate (Carry.h), in the same CSV form: the header row
-// "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文", then ID, state, current text, previous text, the old
-// translation's text that goes with the row (empty when it has none), the suggested translation with its match
-// ("完全" or a percentage; both empty without one) and an empty 訳文 for the translator to fill (Fill.h) of each
-// row. `suggestions` holds one for each row of `todo`, or none. Returns the number of rows written.
-std::size_t WriteTodoCsv(const ComparisonTable& table, const strio::PackedStrList& oldTranslation,
-                         std::span<const TodoRow> todo, std::span<const Suggestion> suggestions,
-                         const std::function<void(std::string_view)>& write);
-
-// A review's findings (Review.h) in the same CSV form: the header row "行,識別,種類,原文,訳文,内容", then the line,
-// ID, kind, the original's and the translation's text and the message of each finding.
-std::size_t WriteReviewCsv(std::span<const ReviewFinding> findings, const std::function<void(std::string_view)>& write);
 
 } // namespace table

@@ -23,13 +23,13 @@ public:
         review_.clear();
         endResetModel();
     }
-    void SetFindings(std::vector<table::ReviewFinding> findings) {
+    void SetFindings(std::vector<translation::ReviewFinding> findings) {
         beginResetModel();
         findings_.clear();
         review_ = std::move(findings);
         endResetModel();
     }
-    const table::ReviewFinding* ReviewAt(int row) const {
+    const translation::ReviewFinding* ReviewAt(int row) const {
         return row >= 0 && static_cast<std::size_t>(row) < review_.size() ? &review_[static_cast<std::size_t>(row)]
                                                                           : nullptr;
     }
@@ -70,7 +70,7 @@ private:
     bool IsReview() const noexcept { return !review_.empty(); }
 
     std::vector<strio::Finding> findings_;
-    std::vector<table::ReviewFinding> review_;
+    std::vector<translation::ReviewFinding> review_;
 };
 
 FindingsList::FindingsList(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -108,19 +108,19 @@ void FindingsList::SetFindings(const QString& fileName, std::vector<strio::Findi
     model_->SetFindings(std::move(findings));
 }
 
-void FindingsList::SetFindings(const QString& fileName, std::vector<table::ReviewFinding> findings) {
+void FindingsList::SetFindings(const QString& fileName, std::vector<translation::ReviewFinding> findings) {
     setWindowTitle(QStringLiteral("注意 — ") + QFileInfo(fileName).fileName());
     model_->SetFindings(std::move(findings));
     LstFindings->horizontalHeader()->resizeSection(1, 160);
 }
 
 void FindingsList::ChooseFinding(int row) {
-    const table::ReviewFinding* finding = model_->ReviewAt(row);
+    const translation::ReviewFinding* finding = model_->ReviewAt(row);
     if (!finding)
         return;
     LstFindings->selectRow(row);
     emit FindingChosen(QByteArray::fromStdString(finding->Id),
-                       finding->What == table::ReviewFinding::Kind::Missing ? finding->Line : 0);
+                       finding->What == translation::ReviewFinding::Kind::Missing ? finding->Line : 0);
 }
 
 } // namespace ui

@@ -25,7 +25,7 @@ public:
     // Shows the findings of the file `fileName` (a path; the title names the file).
     void SetFindings(const QString& fileName, std::vector<strio::Finding> findings);
     // Shows the findings of a review of the translation `fileName`, with their IDs.
-    void SetFindings(const QString& fileName, std::vector<table::ReviewFinding> findings);
+    void SetFindings(const QString& fileName, std::vector<translation::ReviewFinding> findings);
     // Chooses the finding on list row `row`, as a click on it does.
     void ChooseFinding(int row);
 

@@ -291,7 +291,7 @@ void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> 
         FmFindings->SetFindings(fileName, std::move(findings));
 }
 
-void TfmMain::ShowFindings(const QString& fileName, std::vector<table::ReviewFinding> findings) {
+void TfmMain::ShowFindings(const QString& fileName, std::vector<translation::ReviewFinding> findings) {
     ShowFindingsNote(findings.size());
     if (!findings.empty())
         FmFindings->SetFindings(fileName, std::move(findings));

@@ -96,7 +96,7 @@ public:
     // Shows the note of what the reader passed over in the file `fileName` (as shown), or none when it found nothing.
     void ShowFindings(const QString& fileName, std::vector<strio::Finding> findings);
     // Shows the note and the list of a review's findings about the file `fileName`, or none when there are none.
-    void ShowFindings(const QString& fileName, std::vector<table::ReviewFinding> findings);
+    void ShowFindings(const QString& fileName, std::vector<translation::ReviewFinding> findings);
     // Selects and shows the row of a chosen finding: the row numbered `number` where that is given, else the first
     // row in display order with the ID `id` (as the merge matches IDs).
     void SelectFindingRow(const QByteArray& id, long long number);

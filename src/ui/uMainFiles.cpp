@@ -6,6 +6,7 @@
 #include "ProgressSteps.h"
 #include "ReplacingFile.h"
 #include "TableModel.h"
+#include "TranslatorCsv.h"
 #include "uMain.h"
 
 #include <QFileInfo>
@@ -95,13 +96,14 @@ void TfmMain::CarryClick() {
     strio::LoadCheckedStrFile(PathBytes(translation), oldTranslation);
     strio::PackedStrList originalEntries;
     strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
-    table::CarryCounts counts;
-    std::vector<table::TodoRow> todo;
-    std::vector<table::Suggestion> suggestions;
+    translation::CarryCounts counts;
+    std::vector<translation::TodoRow> todo;
+    std::vector<translation::Suggestion> suggestions;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
-        table::CarriedTranslation carried = table::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
-        table::AddSuggestions(carried, originalEntries, putExactSuggestions_);
+        translation::CarriedTranslation carried =
+            translation::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
+        translation::AddSuggestions(carried, originalEntries, putExactSuggestions_);
         strio::SaveStrFile(
             PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
             strio::NoReader::Fail);
@@ -117,14 +119,14 @@ void TfmMain::CarryClick() {
                                QStringLiteral("_todo.csv");
         if (const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("未翻訳一覧の保存"), beside)) {
             strio::ReplacingFile file(PathBytes(answer->fileName), strio::NoReader::Fail);
-            table::WriteTodoCsv(
+            translation::WriteTodoCsv(
                 rows_, oldTranslation, todo, suggestions,
                 table::EncodedCsv(csvEncoding_, [&file](std::string_view bytes) { file.Write(bytes); }));
             file.Commit();
         }
     }
-    QString text = QString::fromStdString(table::CarryText(counts));
-    if (const std::string warning = table::CarryWarning(counts); !warning.empty())
+    QString text = QString::fromStdString(translation::CarryText(counts));
+    if (const std::string warning = translation::CarryWarning(counts); !warning.empty())
         text += QLatin1Char('\n') + QString::fromStdString(warning);
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), text);
 }

@@ -7,6 +7,7 @@
 #include "FindingsList.h"
 #include "LocaleKey.h"
 #include "TableModel.h"
+#include "TranslatorCsv.h"
 #include "uMain.h"
 
 #include <QFileInfo>
@@ -44,7 +45,7 @@ void TfmMain::ReviewClick() {
     const std::string path = PathBytes(translation);
     strio::StrList entries;
     strio::LoadCheckedStrFile(path, entries);
-    const std::vector<long long> lines = table::ReadEntryLines(path);
+    const std::vector<long long> lines = translation::ReadEntryLines(path);
     // The table's new original: the rows with a state, their current texts, in the order of their numbers, which
     // stand in for the lines of a file.
     std::vector<const table::Row*> byNumber(rows_.size());
@@ -57,8 +58,8 @@ void TfmMain::ReviewClick() {
             original.push_back({std::string(row->Id), std::string(row->Text)});
             numbers.push_back(row->Number);
         }
-    std::vector<table::ReviewFinding> findings =
-        table::ReviewTranslation(original, numbers, entries, lines, table::TokenRules());
+    std::vector<translation::ReviewFinding> findings =
+        translation::ReviewTranslation(original, numbers, entries, lines, translation::TokenRules());
     const std::size_t count = findings.size();
     ShowFindings(translation, std::move(findings));
     dialogs_.Beep();
@@ -82,10 +83,10 @@ void TfmMain::FillClick() {
     if (translation.isEmpty())
         return;
     // Read before the save prompt: a CSV that cannot be taken is refused before anything is asked or written.
-    const std::string csv = table::ReadCsvFile(PathBytes(csvFile));
+    const std::string csv = translation::ReadCsvFile(PathBytes(csvFile));
     strio::StrList entries;
     strio::LoadCheckedStrFile(PathBytes(translation), entries);
-    table::FilledTranslation filled = table::FillTranslation(csv, entries);
+    translation::FilledTranslation filled = translation::FillTranslation(csv, entries);
     if (filled.Refusal) {
         dialogs_.ShowMessage(MessageKind::Error, title_,
                              QStringLiteral("%1:%2: %3")
@@ -102,7 +103,7 @@ void TfmMain::FillClick() {
         PathBytes(filledFileName_), filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); },
         strio::NoReader::Fail);
     dialogs_.Beep();
-    const QString counts = QString::fromStdString(table::FillText(filled));
+    const QString counts = QString::fromStdString(translation::FillText(filled));
     // The token and space findings of the texts filled in, with the lines of the CSV.
     ShowFindings(csvFile, std::move(filled.Findings));
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), counts);

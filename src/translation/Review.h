@@ -11,7 +11,7 @@
 // Reviewing a translation against its original: entry by entry, the checks that translation platforms run on every
 // save. Every check reads the texts as characters, decoded as the code page layer decodes them, never as bytes: the
 // second byte of 表 is a backslash and that of ボ a brace, and neither is an escape or a placeholder.
-namespace table {
+namespace translation {
 
 struct ReviewFinding {
     enum class Kind {
@@ -68,4 +68,4 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules);
 
-} // namespace table
+} // namespace translation

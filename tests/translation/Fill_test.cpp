@@ -17,7 +17,7 @@ std::string Sj(const std::string& utf8) {
 const std::string kBom = "\xEF\xBB\xBF";
 
 // The texts of the new translation, UTF-8.
-std::vector<std::string> Texts(const table::FilledTranslation& filled) {
+std::vector<std::string> Texts(const translation::FilledTranslation& filled) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < filled.TextOf.size(); ++i)
         texts.push_back(strio::ansi::ToUtf8(filled.Entry(i).Text));
@@ -25,11 +25,11 @@ std::vector<std::string> Texts(const table::FilledTranslation& filled) {
 }
 
 TEST(CsvReader, reads_quoted_fields_doubled_quotes_and_both_line_ends) {
-    table::CsvReader reader("a,\"b,1\",\"say \"\"hi\"\"\"\r\n"
-                            "\r\n"
-                            "\"two\r\nlines\",,x\n"
-                            "last,\"\"");
-    table::CsvRecord r;
+    translation::CsvReader reader("a,\"b,1\",\"say \"\"hi\"\"\"\r\n"
+                                  "\r\n"
+                                  "\"two\r\nlines\",,x\n"
+                                  "last,\"\"");
+    translation::CsvRecord r;
     ASSERT_TRUE(reader.Next(r));
     EXPECT_EQ(r.Line, 1);
     EXPECT_EQ(r.Fields, (std::vector<std::string>{"a", "b,1", "say \"hi\""}));
@@ -42,19 +42,19 @@ TEST(CsvReader, reads_quoted_fields_doubled_quotes_and_both_line_ends) {
     EXPECT_FALSE(reader.Next(r));
     EXPECT_EQ(reader.Unclosed(), 0);
 
-    table::CsvReader unclosed("a,b\nc,\"d\ne\n");
+    translation::CsvReader unclosed("a,b\nc,\"d\ne\n");
     ASSERT_TRUE(unclosed.Next(r));
     EXPECT_FALSE(unclosed.Next(r));
     EXPECT_EQ(unclosed.Unclosed(), 2);
 }
 
 TEST(CsvReader, the_encoding_is_found_as_spreadsheets_save) {
-    using E = table::CsvFileEncoding;
-    EXPECT_EQ(table::DetectCsvEncoding(kBom + "a,b"), E::Utf8);
-    EXPECT_EQ(table::DetectCsvEncoding("識別,訳文\n"), E::Utf8); // valid UTF-8 with non-ASCII
-    EXPECT_EQ(table::DetectCsvEncoding(Sj("識別,訳文\n")), E::ShiftJis);
-    EXPECT_EQ(table::DetectCsvEncoding("a,b\n"), E::ShiftJis);                 // ASCII alone: either
-    EXPECT_EQ(table::DetectCsvEncoding("\xC0\xAF,\xED\xA0\x80"), E::ShiftJis); // overlong, surrogate
+    using E = translation::CsvFileEncoding;
+    EXPECT_EQ(translation::DetectCsvEncoding(kBom + "a,b"), E::Utf8);
+    EXPECT_EQ(translation::DetectCsvEncoding("識別,訳文\n"), E::Utf8); // valid UTF-8 with non-ASCII
+    EXPECT_EQ(translation::DetectCsvEncoding(Sj("識別,訳文\n")), E::ShiftJis);
+    EXPECT_EQ(translation::DetectCsvEncoding("a,b\n"), E::ShiftJis);                 // ASCII alone: either
+    EXPECT_EQ(translation::DetectCsvEncoding("\xC0\xAF,\xED\xA0\x80"), E::ShiftJis); // overlong, surrogate
 }
 
 const strio::StrList kTranslation = {
@@ -70,23 +70,23 @@ TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
                              "c,追加,終了,,,";
     const std::vector<std::string> expected = {"Open", "Close, \"all\"", "同じ", "Same 2", "終了"};
     for (const std::string& csv : {Sj(header + body), kBom + header + body, header + body}) {
-        const table::FilledTranslation filled = table::FillTranslation(csv, kTranslation);
+        const translation::FilledTranslation filled = translation::FillTranslation(csv, kTranslation);
         ASSERT_FALSE(filled.Refusal) << filled.Refusal->Message;
         EXPECT_EQ(Texts(filled), expected);
         EXPECT_EQ(filled.Filled, 2);
-        EXPECT_EQ(table::FillText(filled), "書込：5 反映：2");
+        EXPECT_EQ(translation::FillText(filled), "書込：5 反映：2");
     }
     // Columns in another order, one more, and none for 現テキスト: the entries of an ID in turn.
-    const table::FilledTranslation moved =
-        table::FillTranslation("訳文,メモ,識別\nFin,x,C\nOne,,dup\nTwo,,dup\n", kTranslation);
+    const translation::FilledTranslation moved =
+        translation::FillTranslation("訳文,メモ,識別\nFin,x,C\nOne,,dup\nTwo,,dup\n", kTranslation);
     ASSERT_FALSE(moved.Refusal);
     EXPECT_EQ(Texts(moved), (std::vector<std::string>{"Open", "閉じる", "One", "Two", "Fin"}));
 }
 
 TEST(Fill, filled_texts_get_the_token_and_space_findings_of_the_review) {
     const strio::StrList translation = {{"n", Sj("%d 個")}, {"m", Sj("はい")}};
-    const table::FilledTranslation filled =
-        table::FillTranslation("識別,現テキスト,訳文\nn,%d 個,items\nm,はい,Yes \n", translation);
+    const translation::FilledTranslation filled =
+        translation::FillTranslation("識別,現テキスト,訳文\nn,%d 個,items\nm,はい,Yes \n", translation);
     ASSERT_FALSE(filled.Refusal);
     ASSERT_EQ(filled.Findings.size(), 2u);
     EXPECT_EQ(filled.Findings[0].Line, 2);
@@ -115,15 +115,15 @@ TEST(Fill, a_csv_that_cannot_be_taken_is_refused_with_its_line) {
          "識別「dup」のテキストが現テキストと一致しません"},
     };
     for (const Case& c : cases) {
-        const table::FilledTranslation filled = table::FillTranslation(c.csv, kTranslation);
+        const translation::FilledTranslation filled = translation::FillTranslation(c.csv, kTranslation);
         ASSERT_TRUE(filled.Refusal) << c.csv;
         EXPECT_EQ(filled.Refusal->Line, c.line) << c.csv;
         EXPECT_EQ(filled.Refusal->Message, c.message) << c.csv;
         EXPECT_EQ(filled.Filled, 0) << c.csv;
     }
     // A record without a 訳文 and without an entry brings nothing back and is passed over.
-    const table::FilledTranslation skipped =
-        table::FillTranslation("識別,現テキスト,訳文\nx,Gone,\na,Open,Ouvrir\n", kTranslation);
+    const translation::FilledTranslation skipped =
+        translation::FillTranslation("識別,現テキスト,訳文\nx,Gone,\na,Open,Ouvrir\n", kTranslation);
     ASSERT_FALSE(skipped.Refusal);
     EXPECT_EQ(skipped.Filled, 1);
 }

@@ -13,7 +13,7 @@
 // versions: its rows with a state are the new original. The old translation was made from another version, its
 // original, which the user names; an entry of the old translation is carried where the new original still has
 // the text it was made from.
-namespace table {
+namespace translation {
 
 struct CarryCounts {
     std::int64_t Written = 0;       // entries written: the rows with a state
@@ -48,7 +48,7 @@ struct CarriedTranslation {
     // Entry i's ID and text, valid as long as the table and the old translation are, and unchanged.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
 
-    const ComparisonTable* Table = nullptr;            // the table carried from
+    const table::ComparisonTable* Table = nullptr;     // the table carried from
     const strio::PackedStrList* Translation = nullptr; // the old translation
     TranslationPairs Pairs; // the old translation's entries paired with those of its original
 };
@@ -63,8 +63,9 @@ struct CarriedTranslation {
 // with it: the one of its original's entry, else the old translation's entry of its ID at the row's place among
 // the rows of that ID, in number order (the one paired with the original's entry at that place). `progress` gets
 // one step per row and may be null.
-CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::PackedStrList& original,
-                                    const strio::PackedStrList& oldTranslation, MergeProgress* progress = nullptr);
+CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const strio::PackedStrList& original,
+                                    const strio::PackedStrList& oldTranslation,
+                                    table::MergeProgress* progress = nullptr);
 
 // Looks for a suggestion for each row to translate (Suggest.h), in the old translation and its original. With
 // `putExact`, each exact suggestion is written in place of its row's current text; the row stays to translate,
@@ -78,4 +79,4 @@ std::string CarryText(const CarryCounts& counts);
 // translation or original was named: "引継：0 — 翻訳とその原文の指定を確かめてください"; else empty.
 std::string CarryWarning(const CarryCounts& counts);
 
-} // namespace table
+} // namespace translation

@@ -3,7 +3,7 @@
 #include "TextReader.h"
 #include "uSubProc.h"
 
-namespace table {
+namespace translation {
 
 std::vector<long long> ReadEntryLines(strio::TextReader& reader) {
     using strio::Case;
@@ -27,4 +27,4 @@ std::vector<long long> ReadEntryLines(const std::string& fileName) {
     return ReadEntryLines(reader);
 }
 
-} // namespace table
+} // namespace translation

@@ -14,7 +14,7 @@
 // Suggestions for the texts still to translate, taken from the old translation: what an entry of its original
 // with the same text was translated as, else what the most similar text was translated as. Only an entry whose
 // translation is one (paired, and no untranslated copy: TranslationPairs.h) suggests anything.
-namespace table {
+namespace translation {
 
 // The texts of a list's entries, whichever kind of list it is; the list must outlive it.
 class EntryTexts {
@@ -183,4 +183,4 @@ std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts origin
 std::vector<Suggestion> SuggestTranslations(EntryTexts original, EntryTexts translation, const TranslationPairs& pairs,
                                             std::span<const std::string_view> texts);
 
-} // namespace table
+} // namespace translation

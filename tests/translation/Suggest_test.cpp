@@ -5,6 +5,7 @@
 #include "CsvTable.h"
 #include "Entries.h"
 #include "Merge.h"
+#include "TranslatorCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <random>
 
 using namespace table;
+using namespace translation;
 
 namespace {
 

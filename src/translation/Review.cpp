@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace table {
+namespace translation {
 
 struct TokenRules::Pattern {
     std::unique_ptr<icu::RegexPattern> pattern;
@@ -299,7 +299,7 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules) {
     auto lineOf = [](std::span<const long long> lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
-    const NameIndex originalIds(original);
+    const table::NameIndex originalIds(original);
     const TranslationPairs pairs = PairTranslation(original, translation, originalIds);
     std::vector<ReviewFinding> findings;
     std::string key;
@@ -310,8 +310,8 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
         if (o == TranslationPairs::kNone) {
             // Where the original has the ID, its entries are taken by others of the translation: one too many.
             key.clear();
-            AppendFoldKey(entry.Id, key);
-            if (originalIds.First(key, NameIndex::Hash(key)) != NameIndex::kNone)
+            table::AppendFoldKey(entry.Id, key);
+            if (originalIds.First(key, table::NameIndex::Hash(key)) != table::NameIndex::kNone)
                 findings.push_back({line, Kind::ExtraEntry, entry.Id, {}, entry.Text, "ID が原文より多くあります"});
             else
                 findings.push_back({line, Kind::UnknownId, entry.Id, {}, entry.Text, "原文にない ID です"});
@@ -345,4 +345,4 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
     return findings;
 }
 
-} // namespace table
+} // namespace translation

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace table {
+namespace translation {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr std::size_t kOneEdit = 5;
 
 void Decode(std::string_view bytes, std::u32string& out) {
     out.clear();
-    if (IsAscii(bytes)) {
+    if (table::IsAscii(bytes)) {
         for (char c : bytes)
             out.push_back(static_cast<unsigned char>(c));
         return;
@@ -250,7 +250,7 @@ std::vector<std::uint32_t> TranslationMemory::CollectTexts(std::span<const std::
     textOf.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string_view bytes = original_[entries[i]];
-        const std::size_t hash = NameIndex::Hash(bytes);
+        const std::size_t hash = table::NameIndex::Hash(bytes);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         std::size_t s = hash & slotMask_;
         for (; slots_[s].text != 0; s = (s + 1) & slotMask_)
@@ -285,7 +285,7 @@ std::uint32_t TranslationMemory::IdsOfLength(std::size_t length) const noexcept 
 }
 
 std::uint32_t TranslationMemory::Exact(std::string_view bytes) const noexcept {
-    const std::size_t hash = NameIndex::Hash(bytes);
+    const std::size_t hash = table::NameIndex::Hash(bytes);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t s = hash & slotMask_; slots_[s].text != 0; s = (s + 1) & slotMask_) {
         const std::uint32_t t = slots_[s].text - 1;
@@ -398,7 +398,7 @@ std::size_t TranslationMemory::OpenLists(std::u32string_view query, std::uint32_
     for (std::size_t i = 0; i + 3 <= m; ++i)
         buckets_.push_back(static_cast<std::uint32_t>(TrigramHash(query.data() + i)) & bucketMask_);
     for (std::uint32_t b : buckets_)
-        PrefetchAddress(&bucketStart_[b]);
+        table::PrefetchAddress(&bucketStart_[b]);
     std::sort(buckets_.begin(), buckets_.end());
     lists_.clear();
     for (std::size_t i = 0; i < buckets_.size();) {
@@ -407,7 +407,7 @@ std::size_t TranslationMemory::OpenLists(std::u32string_view query, std::uint32_
             ++j;
         const std::uint32_t* first = postings_.data() + bucketStart_[buckets_[i]];
         const std::uint32_t* last = postings_.data() + bucketStart_[buckets_[i] + 1];
-        PrefetchAddress(first);
+        table::PrefetchAddress(first);
         lists_.push_back({static_cast<std::uint32_t>(j - i), first, last});
         i = j;
     }
@@ -508,7 +508,7 @@ std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts origin
         const std::uint32_t t = pairs.OfOriginal[o];
         if (t == TranslationPairs::kNone || original[o].empty() || IsUntranslatedCopy(original[o], translation[t]))
             continue;
-        const std::size_t hash = NameIndex::Hash(original[o]);
+        const std::size_t hash = table::NameIndex::Hash(original[o]);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         std::size_t s = hash & mask;
         for (; table[s].first != 0; s = (s + 1) & mask)
@@ -549,4 +549,4 @@ std::vector<Suggestion> SuggestTranslations(EntryTexts original, EntryTexts tran
     return suggestions;
 }
 
-} // namespace table
+} // namespace translation

@@ -2,7 +2,7 @@
 
 #include "TextReader.h"
 
-namespace table {
+namespace translation {
 
 namespace {
 
@@ -137,4 +137,4 @@ bool CsvReader::Next(CsvRecord& record) {
     return true;
 }
 
-} // namespace table
+} // namespace translation

@@ -5,7 +5,7 @@
 #include "LocaleKey.h"
 #include "NameIndex.h"
 
-namespace table {
+namespace translation {
 
 namespace {
 
@@ -71,7 +71,7 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
     if (translatedColumn < 0)
         return refuse(headerLine, "「訳文」の列がありません");
 
-    const NameIndex ids(translation);
+    const table::NameIndex ids(translation);
     std::vector<bool> taken(translation.size(), false);
     const std::string none;
     std::string key;
@@ -90,11 +90,11 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
 
         // The entry of the record's ID whose text is still the record's current text, not taken before.
         key.clear();
-        AppendFoldKey(bytes(field(idColumn)), key);
+        table::AppendFoldKey(bytes(field(idColumn)), key);
         const std::string current = currentColumn >= 0 ? bytes(field(currentColumn)) : std::string();
         bool idFound = false;
         std::uint32_t entry = kNone;
-        for (std::uint32_t line = ids.First(key, NameIndex::Hash(key)); line != NameIndex::kNone;
+        for (std::uint32_t line = ids.First(key, table::NameIndex::Hash(key)); line != table::NameIndex::kNone;
              line = ids.Next(line)) {
             idFound = true;
             if (!taken[line] && (currentColumn < 0 || translation[line].Text == current)) {
@@ -132,4 +132,4 @@ std::string FillText(const FilledTranslation& filled) {
     return "書込：" + std::to_string(filled.Written) + " 反映：" + std::to_string(filled.Filled);
 }
 
-} // namespace table
+} // namespace translation

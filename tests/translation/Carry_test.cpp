@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 using namespace table;
+using namespace translation;
 
 namespace {
 

@@ -15,9 +15,9 @@ std::string Sj(const std::string& utf8) {
     return strio::ansi::FromUtf8(utf8);
 }
 
-std::vector<std::string> Messages(const std::vector<table::ReviewFinding>& findings) {
+std::vector<std::string> Messages(const std::vector<translation::ReviewFinding>& findings) {
     std::vector<std::string> messages;
-    for (const table::ReviewFinding& f : findings)
+    for (const translation::ReviewFinding& f : findings)
         messages.push_back(f.Message);
     return messages;
 }
@@ -77,11 +77,11 @@ TEST(Review, each_check_passes_a_faithful_text_and_names_what_differs) {
         {" はい ", "Yes", {"先頭の空白が原文と違います", "末尾の空白が原文と違います"}},
     };
     for (const TextCase& c : cases) {
-        const table::TokenRules rules(c.tokens);
-        std::vector<table::ReviewFinding> findings;
-        table::CheckTexts(Sj(c.original), Sj(c.translated), rules, 7, "ID", findings);
+        const translation::TokenRules rules(c.tokens);
+        std::vector<translation::ReviewFinding> findings;
+        translation::CheckTexts(Sj(c.original), Sj(c.translated), rules, 7, "ID", findings);
         EXPECT_EQ(Messages(findings), c.messages) << c.original << " / " << c.translated;
-        for (const table::ReviewFinding& f : findings) {
+        for (const translation::ReviewFinding& f : findings) {
             EXPECT_EQ(f.Line, 7);
             EXPECT_EQ(f.Original, Sj(c.original));
             EXPECT_EQ(f.Translated, Sj(c.translated));
@@ -91,7 +91,7 @@ TEST(Review, each_check_passes_a_faithful_text_and_names_what_differs) {
 
 TEST(Review, a_pattern_that_does_not_compile_is_refused_with_its_error) {
     try {
-        table::TokenRules rules({"\\c\\[(\\d+"});
+        translation::TokenRules rules({"\\c\\[(\\d+"});
         FAIL() << "compiled";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("\\c\\[(\\d+"), std::string::npos) << e.what();
@@ -99,7 +99,7 @@ TEST(Review, a_pattern_that_does_not_compile_is_refused_with_its_error) {
 }
 
 TEST(Review, entries_are_paired_as_the_carry_pairs_them_and_each_gap_is_named) {
-    using Kind = table::ReviewFinding::Kind;
+    using Kind = translation::ReviewFinding::Kind;
     const strio::StrList original = {
         {"ok", Sj("開く")}, {"copy", Sj("閉じる")}, {"same", "OK"},         {"empty", Sj("終了")},
         {"DUP", Sj("一")},  {"dup", Sj("二")},      {"gone", Sj("消えた")}, {"tok", Sj("%d 個")},
@@ -110,8 +110,8 @@ TEST(Review, entries_are_paired_as_the_carry_pairs_them_and_each_gap_is_named) {
     };
     const std::vector<long long> originalLines = {4, 7, 10, 13, 16, 19, 22, 25};
     const std::vector<long long> translationLines = {4, 7, 10, 13, 16, 19, 22, 25, 28};
-    const std::vector<table::ReviewFinding> findings =
-        table::ReviewTranslation(original, originalLines, translation, translationLines, table::TokenRules());
+    const std::vector<translation::ReviewFinding> findings = translation::ReviewTranslation(
+        original, originalLines, translation, translationLines, translation::TokenRules());
     struct Expected {
         long long line;
         Kind kind;
@@ -144,16 +144,16 @@ TEST(Review, equal_texts_translated_differently_are_named_once_per_text) {
     const strio::StrList translation = {{"a", "Yes"},   {"b", "Close"}, {"c", "Yes"},
                                         {"d", "Close"}, {"e", "Yeah"},  {"f", Sj("閉じる")}};
     const std::vector<long long> lines = {4, 7, 10, 13, 16, 19};
-    const std::vector<table::ReviewFinding> findings =
-        table::ReviewTranslation(original, lines, translation, lines, table::TokenRules());
+    const std::vector<translation::ReviewFinding> findings =
+        translation::ReviewTranslation(original, lines, translation, lines, translation::TokenRules());
     ASSERT_EQ(findings.size(), 2u) << ::testing::PrintToString(Messages(findings));
-    EXPECT_EQ(findings[0].What, table::ReviewFinding::Kind::Untranslated);
-    const table::ReviewFinding& twoWays = findings[1];
-    EXPECT_EQ(twoWays.What, table::ReviewFinding::Kind::TwoWays);
+    EXPECT_EQ(findings[0].What, translation::ReviewFinding::Kind::Untranslated);
+    const translation::ReviewFinding& twoWays = findings[1];
+    EXPECT_EQ(twoWays.What, translation::ReviewFinding::Kind::TwoWays);
     EXPECT_EQ(twoWays.Line, 4);
     EXPECT_EQ(twoWays.Id, "a");
     EXPECT_EQ(twoWays.Message, "同じ原文の訳が 2 通りあります（4 行, 16 行）");
-    EXPECT_EQ(table::KindText(twoWays.What), "訳の揺れ");
+    EXPECT_EQ(translation::KindText(twoWays.What), "訳の揺れ");
 }
 
 TEST(Review, entry_lines_are_the_id_lines_of_the_entries_the_reader_reads) {
@@ -167,7 +167,7 @@ TEST(Review, entry_lines_are_the_id_lines_of_the_entries_the_reader_reads) {
     strio::StrList entries;
     strio::LoadStrText(bytes, entries);
     strio::TextReader reader{std::string_view(bytes)};
-    const std::vector<long long> lines = table::ReadEntryLines(reader);
+    const std::vector<long long> lines = translation::ReadEntryLines(reader);
     EXPECT_EQ(lines, (std::vector<long long>{4, 17}));
     ASSERT_EQ(entries.size(), lines.size());
     EXPECT_EQ(entries[1].Id, "d");

@@ -6,14 +6,14 @@
 
 #include <stdexcept>
 
-namespace table {
+namespace translation {
 
 namespace {
 
 constexpr std::uint32_t kNone = CarriedEntry::kNone;
 
 // The rows' display positions in the order of their numbers.
-std::vector<std::uint32_t> ByNumber(const ComparisonTable& rows) {
+std::vector<std::uint32_t> ByNumber(const table::ComparisonTable& rows) {
     std::vector<std::uint32_t> positions(rows.size());
     for (std::size_t pos = 0; pos < rows.size(); ++pos)
         positions[rows.at(pos).Number - 1] = static_cast<std::uint32_t>(pos);
@@ -23,7 +23,7 @@ std::vector<std::uint32_t> ByNumber(const ComparisonTable& rows) {
 // The original's entries of one ID with a given text, taken one at a time in file order.
 class TextMatches {
 public:
-    TextMatches(const strio::PackedStrList& original, const NameIndex& ids)
+    TextMatches(const strio::PackedStrList& original, const table::NameIndex& ids)
         : original_(original), ids_(ids), used_(original.size(), false), start_(original.size(), kUnset) {}
 
     // For the ID whose first line is `first` (or none: kNone).
@@ -56,21 +56,21 @@ private:
     }
 
     const strio::PackedStrList& original_;
-    const NameIndex& ids_;
+    const table::NameIndex& ids_;
     std::vector<bool> used_;
     std::vector<std::uint32_t> start_; // for each ID of several lines, by its first, the first line not taken
 };
 
 // Whether the translation holds the ID of any row with a state.
-bool HasIdOfRows(const strio::PackedStrList& translation, const ComparisonTable& rows) {
-    const NameIndex ids(translation);
+bool HasIdOfRows(const strio::PackedStrList& translation, const table::ComparisonTable& rows) {
+    const table::NameIndex ids(translation);
     std::string key;
-    for (const Row& row : rows.rows()) {
-        if (row.State == RowState::None)
+    for (const table::Row& row : rows.rows()) {
+        if (row.State == table::RowState::None)
             continue;
         key.clear();
-        AppendFoldKey(row.Id, key);
-        if (ids.First(key, NameIndex::Hash(key)) != kNone)
+        table::AppendFoldKey(row.Id, key);
+        if (ids.First(key, table::NameIndex::Hash(key)) != kNone)
             return true;
     }
     return false;
@@ -78,8 +78,8 @@ bool HasIdOfRows(const strio::PackedStrList& translation, const ComparisonTable&
 
 } // namespace
 
-CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::PackedStrList& original,
-                                    const strio::PackedStrList& oldTranslation, MergeProgress* progress) {
+CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const strio::PackedStrList& original,
+                                    const strio::PackedStrList& oldTranslation, table::MergeProgress* progress) {
     if (rows.size() >= kNone - 1 || original.size() >= kNone - 1 || oldTranslation.size() >= kNone - 1)
         throw std::length_error("too many rows or entries to carry a translation over");
     if (progress)
@@ -88,7 +88,7 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::Pa
     carried.Table = &rows;
     carried.Translation = &oldTranslation;
 
-    const NameIndex originalIds(original);
+    const table::NameIndex originalIds(original);
     carried.Pairs = PairTranslation(original, oldTranslation, originalIds);
     const TranslationPairs& pairs = carried.Pairs;
 
@@ -100,13 +100,13 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::Pa
     LinesInTurn atPlace(originalIds, original.size());
     // The rows' IDs are looked up a batch at a time, whose look-ups wait for memory together.
     const std::vector<std::uint32_t> positions = ByNumber(rows);
-    KeyBatch batch;
-    std::uint32_t batchRows[NameIndex::kBatch];
-    std::uint32_t firsts[NameIndex::kBatch];
+    table::KeyBatch batch;
+    std::uint32_t batchRows[table::NameIndex::kBatch];
+    std::uint32_t firsts[table::NameIndex::kBatch];
     for (std::size_t n = 0; n < positions.size();) {
         batch.clear();
         for (; n < positions.size() && !batch.full(); ++n)
-            if (const Row& row = rows.at(positions[n]); row.State != RowState::None) {
+            if (const table::Row& row = rows.at(positions[n]); row.State != table::RowState::None) {
                 batchRows[batch.size()] = positions[n];
                 batch.Add(row.Id);
             }
@@ -129,7 +129,7 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::Pa
     for (std::size_t pos = 0; pos < rows.size(); ++pos) {
         if (progress && (pos + 1) % kStep == 0)
             progress->Step(static_cast<std::int64_t>(kStep));
-        if (rows.at(pos).State == RowState::None)
+        if (rows.at(pos).State == table::RowState::None)
             continue;
         if (carries[pos]) {
             carried.Entries.push_back({static_cast<std::uint32_t>(pos), translationOf[pos]});
@@ -150,7 +150,7 @@ CarriedTranslation CarryTranslation(const ComparisonTable& rows, const strio::Pa
 
 strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
     const CarriedEntry& e = Entries[i];
-    const Row& row = Table->at(e.Row);
+    const table::Row& row = Table->at(e.Row);
     return {row.Id, e.Translation == kNone ? row.Text : (*Translation)[e.Translation].Text};
 }
 
@@ -193,4 +193,4 @@ std::string CarryWarning(const CarryCounts& counts) {
     return "引継：0 — 翻訳とその原文の指定を確かめてください";
 }
 
-} // namespace table
+} // namespace translation

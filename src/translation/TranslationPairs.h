@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NameIndex.h"
+#include "UntranslatedCopy.h"
 #include "uTarvStrIo.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 // How the entries of a translation go with those of the original it was made from. A translation is made entry by
 // entry, so the j-th entry with an ID in the original goes with the j-th entry with that ID in the translation, in
 // file order, IDs matched as the merge matches them (letter case ignored).
-namespace table {
+namespace translation {
 
 struct TranslationPairs {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
@@ -26,33 +27,25 @@ TranslationPairs PairTranslation(const strio::StrList& original, const strio::St
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation);
 // The same with the original's IDs already indexed (nothing taken from the index, groups in file order).
 TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation,
-                                 const NameIndex& originalIds);
+                                 const table::NameIndex& originalIds);
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation,
-                                 const NameIndex& originalIds);
+                                 const table::NameIndex& originalIds);
 
 // The lines of each ID of an indexed list (nothing taken from the index, groups in file order), handed out one at a
 // time in file order.
 class LinesInTurn {
 public:
-    LinesInTurn(const NameIndex& index, std::size_t lines) : index_(index), next_(lines, kUnset) {}
+    LinesInTurn(const table::NameIndex& index, std::size_t lines) : index_(index), next_(lines, kUnset) {}
 
     // The next line not handed out yet of the ID with the fold key `key`, or NameIndex::kNone.
-    std::uint32_t Take(std::string_view key) { return TakeFrom(index_.First(key, NameIndex::Hash(key))); }
+    std::uint32_t Take(std::string_view key) { return TakeFrom(index_.First(key, table::NameIndex::Hash(key))); }
     // The same for the ID whose first line is `first` (NameIndex::First), or none when that is kNone.
     std::uint32_t TakeFrom(std::uint32_t first);
 
 private:
-    static constexpr std::uint32_t kUnset = NameIndex::kNone - 1;
-    const NameIndex& index_;
+    static constexpr std::uint32_t kUnset = table::NameIndex::kNone - 1;
+    const table::NameIndex& index_;
     std::vector<std::uint32_t> next_; // for each ID, by its first line, the next line to hand out
 };
 
-// Whether the text holds a Japanese letter: hiragana, katakana in either width, or kanji.
-bool HasJapaneseLetters(std::string_view text);
-
-// Whether `translated` is no translation of `original` yet: empty where the original is not, or a byte-for-byte
-// copy of an original that holds Japanese letters. A copy of a text without them ("OK", "★", "１２３") counts as
-// translated: such texts often stay as they are.
-bool IsUntranslatedCopy(std::string_view original, std::string_view translated);
-
-} // namespace table
+} // namespace translation

@@ -11,7 +11,7 @@
 #include <vector>
 
 // Bringing a filled to-do list (the carry's CSV, its 訳文 column filled in a spreadsheet) back into the translation.
-namespace table {
+namespace translation {
 
 // Why a CSV cannot be taken: its line and what is wrong (UTF-8). Nothing is written then.
 struct FillRefusal {
@@ -46,4 +46,4 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
 // "書込：N 反映：K", UTF-8.
 std::string FillText(const FilledTranslation& filled);
 
-} // namespace table
+} // namespace translation
