@@ -30,8 +30,15 @@ add_compile_options(-Wno-restrict)
 # through the toolchain file's search root.
 if(NOT VELBROOK_WINDOWS_DEPS)
     find_package(ICU REQUIRED COMPONENTS uc i18n)
+    find_package(pugixml REQUIRED)
     return()
 endif()
+
+# pugixml: the static library that scripts/build-windows-deps cross-built from its one source file.
+add_library(pugixml::pugixml STATIC IMPORTED)
+set_target_properties(pugixml::pugixml PROPERTIES
+    IMPORTED_LOCATION ${VELBROOK_WINDOWS_DEPS}/pugixml/lib/libpugixml.a
+    INTERFACE_INCLUDE_DIRECTORIES ${VELBROOK_WINDOWS_DEPS}/pugixml/include)
 
 set(_icu ${VELBROOK_WINDOWS_DEPS}/icu)
 foreach(_part data uc i18n)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "BilingualUnits.h"
+
+#include <functional>
+#include <string_view>
+
+// The carried translation written as a bilingual file for a translation editor or platform: every entry, carried
+// and to translate alike, one unit each (BilingualUnits.h). Bytes go to `write` a block at a time. Check the
+// carried translation with CheckBilingualExport first.
+namespace translation {
+
+// gettext's PO, UTF-8: a header (charset, Language, the generator), then per entry msgctxt = the ID (UnitContext),
+// msgid = the new original's text, msgstr = the carried translation; a row to translate with a text to start from
+// gets it with the fuzzy flag, an updated row the text it replaced as "#| msgid", every unit a "#." comment with
+// its state and, for a suggestion, its 一致.
+void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrList& original,
+                      const BilingualHeader& header, const std::function<void(std::string_view)>& write);
+
+// XLIFF 1.2, UTF-8: one <file> (original = the new original's name, source-language "ja", target-language the
+// language tag), one <trans-unit> per entry (id its number, resname the ID) with <source>, <target state=...>
+// (translated, needs-review-translation with a text to start from, needs-translation without), a <note> with the
+// state, the replaced text and the former translation as <alt-trans alttranstype="previous-version">, a suggestion
+// as <alt-trans> with its match-quality, and a unit's occurrence after the first among those of the same ID and
+// text as <context context-type="x-occurrence">.
+void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedStrList& original,
+                         const BilingualHeader& header, const std::function<void(std::string_view)>& write);
+
+} // namespace translation

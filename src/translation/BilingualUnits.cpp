@@ -1,0 +1,148 @@
+#include "BilingualUnits.h"
+
+#include "AnsiCodePage.h"
+#include "LocaleKey.h"
+#include "UntranslatedCopy.h"
+
+namespace translation {
+
+namespace {
+
+constexpr std::string_view kOpen = " \u2039";  // " ‹"
+constexpr std::string_view kClose = "\u203A"; // "›"
+
+std::string_view StateName(table::RowState state) {
+    switch (state) {
+    case table::RowState::Added: return "追加";
+    case table::RowState::Updated: return "更新";
+    case table::RowState::Identical: return "同一";
+    case table::RowState::None: break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string UnitContext(std::string_view id, std::uint32_t occurrence) {
+    std::string context(id);
+    if (occurrence > 1) {
+        context += kOpen;
+        context += std::to_string(occurrence);
+        context += kClose;
+    }
+    return context;
+}
+
+void SplitUnitContext(std::string_view context, std::string& id, std::uint32_t& occurrence) {
+    id.assign(context);
+    occurrence = 1;
+    if (context.size() <= kClose.size() || context.substr(context.size() - kClose.size()) != kClose)
+        return;
+    const std::size_t open = context.rfind(kOpen);
+    if (open == std::string_view::npos)
+        return;
+    const std::string_view digits =
+        context.substr(open + kOpen.size(), context.size() - kClose.size() - open - kOpen.size());
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0')
+        return;
+    std::uint32_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return;
+        n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (n < 2)
+        return;
+    id.assign(context.substr(0, open));
+    occurrence = n;
+}
+
+std::optional<ExportRefusal> CheckBilingualExport(const CarriedTranslation& carried) {
+    for (std::size_t i = 0; i < carried.Entries.size(); ++i) {
+        const strio::StrEntryView entry = carried.Entry(i);
+        const table::Row& row = carried.Table->at(carried.Entries[i].Row);
+        const bool badId = strio::ansi::FirstInvalid(entry.Id) != std::string_view::npos;
+        const bool badText = strio::ansi::FirstInvalid(entry.Text) != std::string_view::npos ||
+                             strio::ansi::FirstInvalid(row.Text) != std::string_view::npos ||
+                             strio::ansi::FirstInvalid(row.Prev) != std::string_view::npos;
+        if (!badId && !badText)
+            continue;
+        // The STR layout: TXT, NumStrings, then StringInfo, ID and Value for each entry.
+        const long long line = 4 + 3 * static_cast<long long>(i);
+        return ExportRefusal{line, badId ? "ID が Shift_JIS として読めません"
+                                         : "識別「" + strio::ansi::ToUtf8(entry.Id) +
+                                               "」のテキストが Shift_JIS として読めません"};
+    }
+    return std::nullopt;
+}
+
+BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original)
+    : carried_(carried), original_(original) {}
+
+bool BilingualUnits::Next(BilingualUnit& unit) {
+    if (entry_ == carried_.Entries.size())
+        return false;
+    const CarriedEntry& entry = carried_.Entries[entry_++];
+    const table::Row& row = carried_.Table->at(entry.Row);
+    const strio::PackedStrList& translation = *carried_.Translation;
+
+    unit.Id = strio::ansi::ToUtf8(row.Id);
+    unit.Source = strio::ansi::ToUtf8(row.Text);
+    unit.RowState = StateName(row.State);
+    unit.Previous.reset();
+    if (row.State == table::RowState::Updated)
+        unit.Previous = strio::ansi::ToUtf8(row.Prev);
+    unit.PreviousTranslation.reset();
+    unit.Suggested.reset();
+    unit.SuggestedFor.clear();
+    unit.Match.clear();
+
+    key_.clear();
+    table::AppendFoldKey(row.Id, key_);
+    key_ += '\0';
+    key_ += row.Text;
+    unit.Occurrence = ++seen_[key_];
+
+    const bool todo = todo_ < carried_.Todo.size() && carried_.Todo[todo_].Row == entry.Row;
+    if (!todo) {
+        unit.State = UnitState::Translated;
+        unit.Target = strio::ansi::ToUtf8(translation[entry.Translation].Text);
+        return true;
+    }
+    const TodoRow& row_todo = carried_.Todo[todo_];
+    const Suggestion suggestion =
+        todo_ < carried_.Suggestions.size() ? carried_.Suggestions[todo_] : Suggestion();
+    ++todo_;
+
+    // The text to start from: the former translation where it is one, else the suggestion.
+    std::optional<std::string> start;
+    if (row_todo.Translation != TodoRow::kNone) {
+        const std::string_view former = translation[row_todo.Translation].Text;
+        const std::uint32_t formerOriginal = carried_.Pairs.OfTranslation[row_todo.Translation];
+        const std::string_view formerSource =
+            formerOriginal == TranslationPairs::kNone ? std::string_view() : original_[formerOriginal].Text;
+        if (!former.empty() && !IsUntranslatedCopy(formerSource, former)) {
+            unit.PreviousTranslation = strio::ansi::ToUtf8(former);
+            start = unit.PreviousTranslation;
+        }
+    }
+    if (suggestion.Kind != SuggestionKind::None) {
+        unit.Suggested = strio::ansi::ToUtf8(translation[suggestion.Translation].Text);
+        const std::uint32_t from = carried_.Pairs.OfTranslation[suggestion.Translation];
+        if (from != TranslationPairs::kNone)
+            unit.SuggestedFor = strio::ansi::ToUtf8(original_[from].Text);
+        unit.Match = MatchText(suggestion);
+        unit.MatchPercent = suggestion.Percent;
+        if (!start)
+            start = unit.Suggested;
+    }
+    unit.State = start ? UnitState::NeedsReview : UnitState::NeedsTranslation;
+    unit.Target = start ? std::move(*start) : std::string();
+    return true;
+}
+
+std::string GeneratorName() {
+    return "velbrook " VELBROOK_VERSION;
+}
+
+} // namespace translation

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Carry.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// A carried translation as the units of a bilingual file (PO, XLIFF): one for each entry written, in the carried
+// translation's order, with what a translation editor shows of it. Both writers take their units from here, so
+// the two files always say the same; texts are UTF-8.
+namespace translation {
+
+enum class UnitState : std::uint8_t {
+    Translated,       // carried: the old translation's text
+    NeedsReview,      // to translate, with a translation to start from (PO: fuzzy)
+    NeedsTranslation, // to translate, nothing to start from
+};
+
+struct BilingualUnit {
+    std::string Id;
+    // Among the units of the same ID (IDs matched as the merge matches them) and source text, this one's place,
+    // from 1; the reader pairs the unit with the original's entry at the same place.
+    std::uint32_t Occurrence = 1;
+    std::string Source; // the new original's text
+    std::string Target; // the carried translation, the text to start from, or empty
+    UnitState State = UnitState::NeedsTranslation;
+    std::string_view RowState;           // "追加", "更新" or "同一"
+    std::optional<std::string> Previous; // of an updated row, the text it replaced
+    // Of a row to translate: the old translation's text that goes with it (前の翻訳), where there is one.
+    std::optional<std::string> PreviousTranslation;
+    // Of a row to translate with a suggestion: the suggested text, the original's text it translates and 一致.
+    std::optional<std::string> Suggested;
+    std::string SuggestedFor;
+    std::string Match;
+    std::uint8_t MatchPercent = 0; // 100 for an exact one
+};
+
+// A PO unit's msgctxt: the ID, and for a unit after the first of the same ID and text, " ‹N›" behind it (N its
+// Occurrence). ‹ and › are no characters of Shift_JIS, so no ID read from an STR file ends that way.
+std::string UnitContext(std::string_view id, std::uint32_t occurrence);
+// The ID and occurrence of a msgctxt; a context without the mark is the first occurrence of its ID.
+void SplitUnitContext(std::string_view context, std::string& id, std::uint32_t& occurrence);
+
+// Why a carried translation cannot be written as a bilingual file: an ID or text that is no Shift_JIS. The line
+// is that of the entry's ID in the carried translation's STR layout (-o), the message UTF-8.
+struct ExportRefusal {
+    long long Line = 0;
+    std::string Message;
+};
+std::optional<ExportRefusal> CheckBilingualExport(const CarriedTranslation& carried);
+
+// Hands out the units one by one, in order. `original` is the translation's original that the carry was given
+// (for the text a suggestion translates); both it and `carried` must outlive this. Check the carried translation
+// with CheckBilingualExport first.
+class BilingualUnits {
+public:
+    BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original);
+
+    std::size_t size() const noexcept { return carried_.Entries.size(); }
+    // Fills `unit` with the next unit; false after the last.
+    bool Next(BilingualUnit& unit);
+
+private:
+    const CarriedTranslation& carried_;
+    const strio::PackedStrList& original_;
+    std::size_t entry_ = 0;
+    std::size_t todo_ = 0;
+    std::unordered_map<std::string, std::uint32_t> seen_; // ID fold key and text, to the units so far
+    std::string key_;
+};
+
+// What the writers put in a file's header.
+struct BilingualHeader {
+    std::string OriginalName; // the new original's file name, UTF-8
+    std::string Language;     // the translation's language tag (--language), or empty
+};
+
+// The name and version that the files name as their generator: "velbrook 0.1.0".
+std::string GeneratorName();
+
+} // namespace translation

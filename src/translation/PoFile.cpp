@@ -1,0 +1,425 @@
+#include "PoFile.h"
+
+#include "CsvReader.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace translation {
+
+bool PoUnit::Fuzzy() const noexcept {
+    return std::find(Flags.begin(), Flags.end(), "fuzzy") != Flags.end();
+}
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string_view Trim(std::string_view s) {
+    s = TrimLeft(s);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IsOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Appends the strings of `s` ("..." "..." up to the end of the line) to `out`; false where they are no PO
+// strings.
+bool AppendStrings(std::string_view s, std::string& out) {
+    s = TrimLeft(s);
+    if (s.empty())
+        return false;
+    while (!s.empty()) {
+        if (s.front() != '"')
+            return false;
+        std::size_t i = 1;
+        for (;;) {
+            if (i >= s.size())
+                return false; // never closed
+            const char c = s[i];
+            if (c == '"')
+                break;
+            if (c != '\\') {
+                out += c;
+                ++i;
+                continue;
+            }
+            if (++i >= s.size())
+                return false;
+            const char e = s[i++];
+            switch (e) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'a': out += '\a'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'v': out += '\v'; break;
+            case '\\': case '"': case '\'': case '?': out += e; break;
+            case 'x': {
+                int value = 0;
+                std::size_t digits = 0;
+                for (int h; i < s.size() && (h = HexValue(s[i])) >= 0; ++i, ++digits)
+                    value = (value * 16 + h) & 0xFF;
+                if (digits == 0)
+                    return false;
+                out += static_cast<char>(value);
+                break;
+            }
+            default:
+                if (!IsOctal(e))
+                    return false;
+                int value = e - '0';
+                for (int k = 0; k < 2 && i < s.size() && IsOctal(s[i]); ++k, ++i)
+                    value = value * 8 + (s[i] - '0');
+                out += static_cast<char>(value & 0xFF);
+            }
+        }
+        s = TrimLeft(s.substr(i + 1));
+    }
+    return true;
+}
+
+// The charset that a header's Content-Type names, or empty.
+std::string HeaderCharset(std::string_view header) {
+    std::string lower(header);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t at = lower.find("charset=");
+    if (at == std::string::npos)
+        return {};
+    std::size_t end = at + 8;
+    while (end < header.size() && header[end] != '\n' && header[end] != ';' && header[end] != ' ' &&
+           header[end] != '\t')
+        ++end;
+    return std::string(header.substr(at + 8, end - at - 8));
+}
+
+bool ReadableCharset(std::string charset) {
+    std::transform(charset.begin(), charset.end(), charset.begin(), [](unsigned char c) { return std::toupper(c); });
+    return charset.empty() || charset == "UTF-8" || charset == "UTF8" || charset == "CHARSET" || charset == "ASCII" ||
+           charset == "US-ASCII";
+}
+
+class PoParser {
+public:
+    explicit PoParser(std::string_view bytes) : bytes_(bytes) {
+        if (StartsWith(bytes_, "\xEF\xBB\xBF"))
+            bytes_.remove_prefix(3);
+    }
+
+    PoCatalogue Parse() {
+        std::size_t pos = 0;
+        while (pos < bytes_.size() && !catalogue_.ErrorLine) {
+            std::size_t end = bytes_.find('\n', pos);
+            if (end == std::string_view::npos)
+                end = bytes_.size();
+            std::string_view line = bytes_.substr(pos, end - pos);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            ++lineNumber_;
+            if (!IsValidUtf8(line))
+                Fail("UTF-8 として読めない文字があります");
+            else
+                Line(line);
+            pos = end + 1;
+        }
+        if (!catalogue_.ErrorLine) {
+            if (state_ == State::Str)
+                Finish();
+            else if (state_ != State::None)
+                Fail("msgstr がありません");
+        }
+        if (!catalogue_.ErrorLine)
+            CheckCharset();
+        return std::move(catalogue_);
+    }
+
+private:
+    enum class State { None, Comments, Ctxt, Id, Plural, Str };
+
+    void Fail(std::string message) {
+        if (catalogue_.ErrorLine)
+            return;
+        catalogue_.ErrorLine = lineNumber_;
+        catalogue_.Error = std::move(message);
+    }
+
+    void Finish() {
+        catalogue_.Units.push_back(std::move(unit_));
+        unit_ = PoUnit();
+        state_ = State::None;
+        target_ = nullptr;
+    }
+
+    // A comment or a previous text: it belongs to the next unit.
+    bool BeforeUnit() {
+        if (state_ == State::Str)
+            Finish();
+        if (state_ != State::None && state_ != State::Comments) {
+            Fail("msgstr がありません");
+            return false;
+        }
+        state_ = State::Comments;
+        return true;
+    }
+
+    void Line(std::string_view line) {
+        const std::string_view trimmed = TrimLeft(line);
+        if (trimmed.empty()) {
+            if (state_ == State::Str)
+                Finish();
+            return;
+        }
+        if (trimmed.front() == '#') {
+            Comment(trimmed);
+            return;
+        }
+        Keyword(trimmed, false);
+    }
+
+    void Comment(std::string_view line) {
+        if (StartsWith(line, "#~")) {
+            std::string_view rest = line.substr(2);
+            if (StartsWith(rest, "|")) {
+                Previous(TrimLeft(rest.substr(1)));
+                return;
+            }
+            rest = TrimLeft(rest);
+            if (rest.empty())
+                return;
+            Keyword(rest, true);
+            return;
+        }
+        if (StartsWith(line, "#|")) {
+            Previous(TrimLeft(line.substr(2)));
+            return;
+        }
+        if (!BeforeUnit())
+            return;
+        previousTarget_ = nullptr;
+        if (StartsWith(line, "#,")) {
+            std::string_view flags = line.substr(2);
+            while (!flags.empty()) {
+                const std::size_t comma = flags.find(',');
+                const std::string_view flag = Trim(flags.substr(0, comma));
+                if (!flag.empty())
+                    unit_.Flags.emplace_back(flag);
+                if (comma == std::string_view::npos)
+                    break;
+                flags.remove_prefix(comma + 1);
+            }
+        } else if (StartsWith(line, "#.")) {
+            unit_.ExtractedComments.emplace_back(TrimLeft(line.substr(2)));
+        } else if (StartsWith(line, "#:")) {
+            unit_.References.emplace_back(TrimLeft(line.substr(2)));
+        } else {
+            std::string_view text = line.substr(1);
+            if (StartsWith(text, " "))
+                text.remove_prefix(1);
+            unit_.TranslatorComments.emplace_back(text);
+        }
+    }
+
+    void Previous(std::string_view rest) {
+        if (!BeforeUnit())
+            return;
+        std::optional<std::string>* target = nullptr;
+        if (StartsWith(rest, "msgctxt"))
+            target = &unit_.PreviousContext, rest.remove_prefix(7);
+        else if (StartsWith(rest, "msgid_plural"))
+            target = &unit_.PreviousIdPlural, rest.remove_prefix(12);
+        else if (StartsWith(rest, "msgid"))
+            target = &unit_.PreviousId, rest.remove_prefix(5);
+        else if (StartsWith(rest, "\"") && previousTarget_)
+            target = previousTarget_;
+        if (!target) {
+            Fail("#| の行として読めません");
+            return;
+        }
+        if (target != previousTarget_)
+            target->emplace();
+        if (!AppendStrings(rest, **target))
+            Fail("文字列として読めません");
+        previousTarget_ = target;
+    }
+
+    void Keyword(std::string_view line, bool obsolete) {
+        if (line.front() == '"') {
+            if (!target_ || obsolete != unit_.Obsolete) {
+                Fail("文字列の前にキーワードがありません");
+                return;
+            }
+            if (!AppendStrings(line, *target_))
+                Fail("文字列として読めません");
+            return;
+        }
+        auto begin = [&](State next) {
+            if (state_ == State::Str)
+                Finish();
+            if (state_ == State::None || state_ == State::Comments) {
+                unit_.Line = lineNumber_;
+                unit_.Obsolete = obsolete;
+            }
+            state_ = next;
+        };
+        std::string_view rest;
+        if (StartsWith(line, "msgctxt") && !StartsWith(line, "msgctxt_")) {
+            if (state_ != State::None && state_ != State::Comments && state_ != State::Str)
+                return Fail("msgstr がありません");
+            begin(State::Ctxt);
+            target_ = &unit_.Context.emplace();
+            rest = line.substr(7);
+        } else if (StartsWith(line, "msgid_plural")) {
+            if (state_ != State::Id)
+                return Fail("msgid_plural の前に msgid がありません");
+            state_ = State::Plural;
+            target_ = &unit_.IdPlural.emplace();
+            rest = line.substr(12);
+        } else if (StartsWith(line, "msgid")) {
+            if (state_ == State::Id || state_ == State::Plural)
+                return Fail("msgstr がありません");
+            begin(State::Id);
+            target_ = &unit_.Id;
+            rest = line.substr(5);
+        } else if (StartsWith(line, "msgstr")) {
+            rest = line.substr(6);
+            const bool indexed = StartsWith(rest, "[");
+            if (state_ != State::Id && state_ != State::Plural && !(state_ == State::Str && indexed))
+                return Fail("msgstr の前に msgid がありません");
+            if (indexed != (unit_.IdPlural.has_value()))
+                return Fail(indexed ? "msgid_plural のない msgstr[N] です" : "msgid_plural には msgstr[N] が要ります");
+            if (indexed) {
+                const std::size_t close = rest.find(']');
+                std::size_t index = 0;
+                if (close == std::string_view::npos || close == 1)
+                    return Fail("msgstr[N] として読めません");
+                for (std::size_t k = 1; k < close; ++k) {
+                    if (rest[k] < '0' || rest[k] > '9' || index > 1000)
+                        return Fail("msgstr[N] として読めません");
+                    index = index * 10 + static_cast<std::size_t>(rest[k] - '0');
+                }
+                if (index != unit_.Strings.size())
+                    return Fail("msgstr[N] の番号が順になっていません");
+                rest = rest.substr(close + 1);
+            }
+            state_ = State::Str;
+            target_ = &unit_.Strings.emplace_back();
+        } else {
+            return Fail("PO の行として読めません");
+        }
+        if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t' && rest.front() != '"'))
+            return Fail("PO の行として読めません");
+        if (!AppendStrings(rest, *target_))
+            Fail("文字列として読めません");
+    }
+
+    void CheckCharset() {
+        for (const PoUnit& unit : catalogue_.Units) {
+            if (!unit.IsHeader())
+                continue;
+            const std::string charset = unit.Strings.empty() ? std::string() : HeaderCharset(unit.Strings[0]);
+            if (!ReadableCharset(charset)) {
+                catalogue_.ErrorLine = unit.Line;
+                catalogue_.Error = "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）";
+            }
+            return;
+        }
+    }
+
+    std::string_view bytes_;
+    PoCatalogue catalogue_;
+    PoUnit unit_;
+    State state_ = State::None;
+    std::string* target_ = nullptr; // the string that a line of "..." continues
+    std::optional<std::string>* previousTarget_ = nullptr;
+    long long lineNumber_ = 0;
+};
+
+void AppendPoString(std::string& out, std::string_view prefix, std::string_view keyword, std::string_view text) {
+    out += prefix;
+    out += keyword;
+    out += " \"";
+    AppendPoEscaped(out, text);
+    out += "\"\n";
+}
+
+} // namespace
+
+PoCatalogue ReadPo(std::string_view bytes) {
+    return PoParser(bytes).Parse();
+}
+
+void AppendPoEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\v': out += "\\v"; break;
+        default: out += c;
+        }
+    }
+}
+
+void AppendPoUnit(std::string& out, const PoUnit& unit) {
+    for (const std::string& c : unit.TranslatorComments)
+        out += c.empty() ? "#\n" : "# " + c + "\n";
+    for (const std::string& c : unit.ExtractedComments)
+        out += "#. " + c + "\n";
+    for (const std::string& r : unit.References)
+        out += "#: " + r + "\n";
+    if (!unit.Flags.empty()) {
+        out += "#,";
+        for (std::size_t i = 0; i < unit.Flags.size(); ++i)
+            out += (i == 0 ? " " : ", ") + unit.Flags[i];
+        out += '\n';
+    }
+    const std::string_view previous = unit.Obsolete ? "#~| " : "#| ";
+    if (unit.PreviousContext)
+        AppendPoString(out, previous, "msgctxt", *unit.PreviousContext);
+    if (unit.PreviousId)
+        AppendPoString(out, previous, "msgid", *unit.PreviousId);
+    if (unit.PreviousIdPlural)
+        AppendPoString(out, previous, "msgid_plural", *unit.PreviousIdPlural);
+    const std::string_view prefix = unit.Obsolete ? "#~ " : "";
+    if (unit.Context)
+        AppendPoString(out, prefix, "msgctxt", *unit.Context);
+    AppendPoString(out, prefix, "msgid", unit.Id);
+    if (unit.IdPlural) {
+        AppendPoString(out, prefix, "msgid_plural", *unit.IdPlural);
+        for (std::size_t i = 0; i < std::max<std::size_t>(unit.Strings.size(), 1); ++i)
+            AppendPoString(out, prefix, "msgstr[" + std::to_string(i) + "]",
+                           i < unit.Strings.size() ? std::string_view(unit.Strings[i]) : std::string_view());
+    } else {
+        AppendPoString(out, prefix, "msgstr", unit.Strings.empty() ? std::string_view() : unit.Strings[0]);
+    }
+    out += '\n';
+}
+
+} // namespace translation

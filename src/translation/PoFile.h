@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// gettext's PO files, read and written as gettext's own tools read and write them: units of msgctxt, msgid,
+// msgid_plural and msgstr (or msgstr[N]) with their comments, flags and previous texts; `#~` marks an obsolete unit.
+// Texts are UTF-8.
+namespace translation {
+
+struct PoUnit {
+    long long Line = 0; // 1-based line of its first keyword (msgctxt or msgid)
+    bool Obsolete = false;
+    std::optional<std::string> Context;
+    std::string Id;
+    std::optional<std::string> IdPlural;
+    std::vector<std::string> Strings; // msgstr, or msgstr[0], msgstr[1] ... with a plural
+    std::vector<std::string> Flags;   // "fuzzy", "c-format" ...
+    std::optional<std::string> PreviousContext;
+    std::optional<std::string> PreviousId;
+    std::optional<std::string> PreviousIdPlural;
+    std::vector<std::string> TranslatorComments; // "# ..." lines, without the "# "
+    std::vector<std::string> ExtractedComments;  // "#. ..."
+    std::vector<std::string> References;         // "#: ..."
+
+    bool Fuzzy() const noexcept;
+    // The header: the unit without a context whose msgid is empty.
+    bool IsHeader() const noexcept { return !Context && Id.empty() && !Obsolete; }
+
+    friend bool operator==(const PoUnit&, const PoUnit&) = default;
+};
+
+struct PoCatalogue {
+    std::vector<PoUnit> Units; // in file order, the header and obsolete units included
+    // Set where the file is no PO file gettext would read: its line and what is wrong (UTF-8); Units then holds
+    // the units before that line.
+    std::optional<long long> ErrorLine;
+    std::string Error;
+};
+
+// Reads a PO file's bytes. A UTF-8 byte order mark is passed over; lines may end in LF or CR LF. The header's
+// charset must be UTF-8 (or left as the template's "CHARSET", or ASCII), and the file valid UTF-8.
+PoCatalogue ReadPo(std::string_view bytes);
+
+// A PO string's body with gettext's escapes (\\, \", \n, \t, \r, \a, \b, \f, \v); other bytes as they are.
+void AppendPoEscaped(std::string& out, std::string_view text);
+
+// One unit as gettext writes it, lines ended by LF, without wrapping long lines, followed by a blank line.
+void AppendPoUnit(std::string& out, const PoUnit& unit);
+
+} // namespace translation
