@@ -2,6 +2,7 @@
 
 #include "CommandSupport.h"
 
+#include "BilingualUnits.h"
 #include "Carry.h"
 #include "Merge.h"
 #include "SortProc.h"
@@ -12,6 +13,7 @@
 #include "LocaleKey.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <initializer_list>
 #include <iostream>
@@ -195,7 +197,10 @@ struct MergeArgs {
     std::optional<std::string> translation; // translation, original and todo: carry only; csv: merge only
     std::optional<std::string> original;
     std::optional<std::string> todo;
-    bool suggest = false; // carry only
+    std::optional<std::string> po;    // carry only
+    std::optional<std::string> xliff; // carry only
+    std::string language;             // carry only
+    bool suggest = false;             // carry only
     std::vector<int> sortColumns;
     table::CsvEncoding csvEncoding = table::CsvEncoding::ShiftJis;
 };
@@ -204,7 +209,8 @@ struct MergeArgs {
 bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
     const bool carry = args[0] == "carry";
     const std::vector<std::string_view> options =
-        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--csv-encoding", "--sort", "-o"}
+        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--po", "--xliff", "--language",
+                                              "--csv-encoding", "--sort", "-o"}
               : std::vector<std::string_view>{"--csv", "--csv-encoding", "--sort", "-o"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -247,6 +253,12 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
             m.original = value;
         } else if (option == "--todo") {
             m.todo = value;
+        } else if (option == "--po") {
+            m.po = value;
+        } else if (option == "--xliff") {
+            m.xliff = value;
+        } else if (option == "--language") {
+            m.language = value;
         } else if (option == "-o") {
             m.out = value;
         } else if (int column = ParseColumn(value); column >= 0) {
@@ -268,8 +280,8 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         error = "carry needs the translation's original: --original ORIG, or two FILEs or more";
         return false;
     }
-    if (m.out == "-" && m.todo == "-") {
-        error = "-o and --todo cannot both write to standard output";
+    if ((m.out == "-") + (m.todo == "-") + (m.po == "-") + (m.xliff == "-") > 1) {
+        error = "only one of -o, --todo, --po and --xliff may write to standard output";
         return false;
     }
     return true;
@@ -356,8 +368,18 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     if (!MergeFiles(m, rows, context))
         return 2;
     translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, oldTranslation);
-    if (m.todo || m.suggest)
+    const bool bilingual = m.po || m.xliff;
+    if (m.todo || m.suggest || bilingual)
         translation::AddSuggestions(carried, original, m.suggest);
+    // A text that is no Shift_JIS has no UTF-8 form: the bilingual files are refused before anything is written.
+    if (bilingual)
+        if (const std::optional<translation::ExportRefusal> refusal = translation::CheckBilingualExport(carried)) {
+            const translation::ExportRefusalPlace place =
+                translation::PlaceOf(*refusal, *m.translation, m.files);
+            std::cerr << "velbrook-cli: " << place.File << ":" << place.Line << ": " << place.Message << '\n';
+            return 2;
+        }
+    const translation::BilingualHeader header{std::filesystem::path(m.files.back()).filename().string(), m.language};
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);
@@ -365,6 +387,14 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     if (m.todo) {
         context.file = *m.todo;
         WriteTodoCsv(carried, *m.todo, m.csvEncoding);
+    }
+    if (m.po) {
+        context.file = *m.po;
+        WriteBilingual(carried, original, header, translation::TodoKind::Po, *m.po);
+    }
+    if (m.xliff) {
+        context.file = *m.xliff;
+        WriteBilingual(carried, original, header, translation::TodoKind::Xliff, *m.xliff);
     }
     std::cerr << translation::CarryText(carried.Counts) << '\n';
     if (const std::string warning = translation::CarryWarning(carried.Counts); !warning.empty())

@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "AnsiCodePage.h"
+#include "BilingualFill.h"
 #include "CsvReader.h"
 #include "EntryLines.h"
 #include "Fill.h"
@@ -24,6 +25,7 @@ struct TranslatorArgs {
     std::optional<std::string> csv;      // review
     std::optional<std::string> todo;     // fill
     std::optional<std::string> out;      // fill
+    bool useFuzzy = false;               // fill
     std::vector<std::string> tokens;
     table::CsvEncoding csvEncoding = table::CsvEncoding::ShiftJis;
 };
@@ -33,7 +35,7 @@ bool ParseTranslatorArgs(const std::vector<std::string>& args, TranslatorArgs& t
     const bool review = args[0] == "review";
     const std::vector<std::string> options =
         review ? std::vector<std::string>{"--original", "--token", "--csv", "--csv-encoding"}
-               : std::vector<std::string>{"--todo", "-o", "--token"};
+               : std::vector<std::string>{"--todo", "-o", "--token", "--original"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -43,6 +45,10 @@ bool ParseTranslatorArgs(const std::vector<std::string>& args, TranslatorArgs& t
         }
         if (a == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (!review && a == "--use-fuzzy") {
+            t.useFuzzy = true;
             continue;
         }
         std::string option;
@@ -173,8 +179,23 @@ int RunFill(const std::vector<std::string>& args, Context& context) {
     if (!LoadFile(t.files[0], translation, context))
         return 2;
     context.file = *t.todo;
-    const std::string csv = translation::ReadCsvFile(*t.todo);
-    const translation::FilledTranslation filled = translation::FillTranslation(csv, translation, *rules);
+    const std::string todo = translation::ReadCsvFile(*t.todo);
+    const translation::TodoKind kind = translation::DetectTodoKind(todo);
+    translation::FilledTranslation filled;
+    if (kind == translation::TodoKind::Csv) {
+        filled = translation::FillTranslation(todo, translation, *rules);
+    } else {
+        // A bilingual file lists the carried entries too: it goes with the translation through its original.
+        if (!t.original) {
+            std::cerr << "velbrook-cli: " << *t.todo << ": PO と XLIFF は --original で新しい原文を指定してください\n";
+            return 2;
+        }
+        strio::StrList original;
+        if (!LoadFile(*t.original, original, context))
+            return 2;
+        context.file = *t.todo;
+        filled = translation::FillFromBilingual(todo, kind, original, translation, t.useFuzzy, *rules);
+    }
     if (filled.Refusal) {
         std::cerr << "velbrook-cli: " << *t.todo << ":" << filled.Refusal->Line << ": " << filled.Refusal->Message
                   << '\n';

@@ -1,5 +1,6 @@
 #include "TableOutput.h"
 
+#include "BilingualExport.h"
 #include "CsvTable.h"
 #include "EInOutError.h"
 #include "ReplacingFile.h"
@@ -101,6 +102,17 @@ void WriteTodoCsv(const translation::CarriedTranslation& carried, const std::str
     Output out(path);
     translation::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
                               table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
+    out.Commit();
+}
+
+void WriteBilingual(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
+                    const translation::BilingualHeader& header, translation::TodoKind kind, const std::string& path) {
+    Output out(path);
+    const auto write = [&out](std::string_view bytes) { out.Write(bytes); };
+    if (kind == translation::TodoKind::Xliff)
+        translation::WriteBilingualXliff(carried, original, header, write);
+    else
+        translation::WriteBilingualPo(carried, original, header, write);
     out.Commit();
 }
 

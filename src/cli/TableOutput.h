@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BilingualFill.h"
+#include "BilingualUnits.h"
 #include "Carry.h"
 #include "ComparisonTable.h"
 #include "CsvTable.h"
@@ -23,6 +25,11 @@ void WriteCarried(const translation::CarriedTranslation& carried, const std::str
 // Writes the rows of a carried translation still to translate, with their suggestions, as CSV (CsvTable.h). "-"
 // is standard output. Throws EInOutError.
 void WriteTodoCsv(const translation::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding);
+
+// Writes a carried translation as a bilingual file of `kind` (Po or Xliff; BilingualExport.h). "-" is standard
+// output. Throws EInOutError.
+void WriteBilingual(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
+                    const translation::BilingualHeader& header, translation::TodoKind kind, const std::string& path);
 
 // Writes a translation with the texts of a filled to-do list in the layout of the Save command. "-" is standard
 // output. Throws EInOutError.

@@ -25,8 +25,12 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
     out.reserve(kBlock + 4096);
     PoUnit po;
     po.Strings.emplace_back();
+    // The fields msgfmt --check asks for; those a translation editor fills in are left empty.
     po.Strings[0] = "Project-Id-Version: " + header.OriginalName +
                     "\n"
+                    "PO-Revision-Date: \n"
+                    "Last-Translator: \n"
+                    "Language-Team: \n"
                     "MIME-Version: 1.0\n"
                     "Content-Type: text/plain; charset=UTF-8\n"
                     "Content-Transfer-Encoding: 8bit\n"
@@ -103,7 +107,9 @@ void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedS
         out += std::to_string(number);
         out += "\" resname=\"";
         AppendXmlAttribute(out, unit.Id);
-        out += "\" xml:space=\"preserve\">\n";
+        // approved: what translation tools read as done (Translate Toolkit takes a unit without it as fuzzy).
+        out += unit.State == UnitState::Translated ? "\" approved=\"yes\" xml:space=\"preserve\">\n"
+                                                   : "\" xml:space=\"preserve\">\n";
         AppendElement(out, "        <source>", unit.Source, "</source>\n");
         out += "        <target state=\"";
         out += StateAttribute(unit.State);

@@ -1,6 +1,7 @@
 #include "BilingualUnits.h"
 
 #include "AnsiCodePage.h"
+#include "EntryLines.h"
 #include "LocaleKey.h"
 #include "UntranslatedCopy.h"
 
@@ -58,22 +59,50 @@ void SplitUnitContext(std::string_view context, std::string& id, std::uint32_t& 
 }
 
 std::optional<ExportRefusal> CheckBilingualExport(const CarriedTranslation& carried) {
+    auto bad = [](std::string_view bytes) { return strio::ansi::FirstInvalid(bytes) != std::string_view::npos; };
     for (std::size_t i = 0; i < carried.Entries.size(); ++i) {
-        const strio::StrEntryView entry = carried.Entry(i);
-        const table::Row& row = carried.Table->at(carried.Entries[i].Row);
-        const bool badId = strio::ansi::FirstInvalid(entry.Id) != std::string_view::npos;
-        const bool badText = strio::ansi::FirstInvalid(entry.Text) != std::string_view::npos ||
-                             strio::ansi::FirstInvalid(row.Text) != std::string_view::npos ||
-                             strio::ansi::FirstInvalid(row.Prev) != std::string_view::npos;
-        if (!badId && !badText)
-            continue;
-        // The STR layout: TXT, NumStrings, then StringInfo, ID and Value for each entry.
-        const long long line = 4 + 3 * static_cast<long long>(i);
-        return ExportRefusal{line, badId ? "ID が Shift_JIS として読めません"
-                                         : "識別「" + strio::ansi::ToUtf8(entry.Id) +
-                                               "」のテキストが Shift_JIS として読めません"};
+        const CarriedEntry& entry = carried.Entries[i];
+        const table::Row& row = carried.Table->at(entry.Row);
+        if (entry.Translation != CarriedEntry::kNone && bad((*carried.Translation)[entry.Translation].Text))
+            return ExportRefusal{entry.Translation, std::string(row.Id),
+                                 std::string((*carried.Translation)[entry.Translation].Text)};
+        for (const std::string_view text : {row.Id, row.Text, row.Prev})
+            if (bad(text))
+                return ExportRefusal{ExportRefusal::kNone, std::string(row.Id), std::string(text)};
     }
     return std::nullopt;
+}
+
+ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldTranslationFile,
+                           const std::vector<std::string>& mergedFiles) {
+    ExportRefusalPlace place;
+    place.Message = "識別「" + strio::ansi::ToUtf8(refusal.Id) +
+                    "」に Shift_JIS として読めないバイトがあるため、PO と XLIFF には書き出せません";
+    // The text is where it was read last: the old translation's entry, else the newest file merged that holds it
+    // (an updated row's previous text in a file before).
+    std::vector<std::string> files;
+    if (refusal.Translation != ExportRefusal::kNone)
+        files.push_back(oldTranslationFile);
+    else
+        files.assign(mergedFiles.rbegin(), mergedFiles.rend());
+    for (const std::string& file : files) {
+        strio::StrList entries;
+        strio::LoadStrFile(file, entries);
+        const std::vector<long long> lines = ReadEntryLines(file);
+        for (std::size_t i = 0; i < entries.size() && i < lines.size(); ++i) {
+            const bool hit = refusal.Translation != ExportRefusal::kNone
+                                 ? i == refusal.Translation
+                                 : table::FoldKey(entries[i].Id) == table::FoldKey(refusal.Id) &&
+                                       (entries[i].Id == refusal.Text || entries[i].Text == refusal.Text);
+            if (hit) {
+                place.File = file;
+                place.Line = lines[i];
+                return place;
+            }
+        }
+    }
+    place.File = files.empty() ? oldTranslationFile : files.front();
+    return place;
 }
 
 BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // A carried translation as the units of a bilingual file (PO, XLIFF): one for each entry written, in the carried
 // translation's order, with what a translation editor shows of it. Both writers take their units from here, so
@@ -45,13 +46,27 @@ std::string UnitContext(std::string_view id, std::uint32_t occurrence);
 // The ID and occurrence of a msgctxt; a context without the mark is the first occurrence of its ID.
 void SplitUnitContext(std::string_view context, std::string& id, std::uint32_t& occurrence);
 
-// Why a carried translation cannot be written as a bilingual file: an ID or text that is no Shift_JIS. The line
-// is that of the entry's ID in the carried translation's STR layout (-o), the message UTF-8.
+// Why a carried translation cannot be written as a bilingual file: an ID or text that is no Shift_JIS. It comes
+// from the old translation (a carried text: its entry Translation) or else from the new original (the row's ID,
+// text or previous text).
 struct ExportRefusal {
+    static constexpr std::uint32_t kNone = CarriedEntry::kNone;
+    std::uint32_t Translation = kNone; // the old translation's entry, or kNone
+    std::string Id;                    // the entry's ID, bytes
+    std::string Text;                  // the text that is no Shift_JIS, bytes
+};
+std::optional<ExportRefusal> CheckBilingualExport(const CarriedTranslation& carried);
+
+// Where the refused text stands, read again from the file it came from (`oldTranslationFile` or the files merged,
+// newest last, `mergedFiles`): the file, the line of its entry's ID (0 where it is not found) and the message
+// (UTF-8). Throws EInOutError when a file cannot be read.
+struct ExportRefusalPlace {
+    std::string File;
     long long Line = 0;
     std::string Message;
 };
-std::optional<ExportRefusal> CheckBilingualExport(const CarriedTranslation& carried);
+ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldTranslationFile,
+                           const std::vector<std::string>& mergedFiles);
 
 // Hands out the units one by one, in order. `original` is the translation's original that the carry was given
 // (for the text a suggestion translates); both it and `carried` must outlive this. Check the carried translation

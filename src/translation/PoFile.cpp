@@ -356,12 +356,27 @@ private:
     long long lineNumber_ = 0;
 };
 
+// A text with line breaks inside is written as gettext writes it: an empty first string, then a string for each
+// line, its line break at its end.
 void AppendPoString(std::string& out, std::string_view prefix, std::string_view keyword, std::string_view text) {
     out += prefix;
     out += keyword;
-    out += " \"";
-    AppendPoEscaped(out, text);
-    out += "\"\n";
+    const std::size_t inner = text.find('\n');
+    if (inner == std::string_view::npos || inner + 1 == text.size()) {
+        out += " \"";
+        AppendPoEscaped(out, text);
+        out += "\"\n";
+        return;
+    }
+    out += " \"\"\n";
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        out += prefix;
+        out += '"';
+        AppendPoEscaped(out, text.substr(0, end));
+        out += "\"\n";
+        text.remove_prefix(end);
+    }
 }
 
 } // namespace
@@ -382,7 +397,15 @@ void AppendPoEscaped(std::string& out, std::string_view text) {
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
         case '\v': out += "\\v"; break;
-        default: out += c;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) { // as octal, so that no reader meets a raw control byte
+                out += '\\';
+                out += static_cast<char>('0' + ((c >> 6) & 7));
+                out += static_cast<char>('0' + ((c >> 3) & 7));
+                out += static_cast<char>('0' + (c & 7));
+            } else {
+                out += c;
+            }
         }
     }
 }

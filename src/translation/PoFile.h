@@ -44,7 +44,8 @@ struct PoCatalogue {
 // charset must be UTF-8 (or left as the template's "CHARSET", or ASCII), and the file valid UTF-8.
 PoCatalogue ReadPo(std::string_view bytes);
 
-// A PO string's body with gettext's escapes (\\, \", \n, \t, \r, \a, \b, \f, \v); other bytes as they are.
+// A PO string's body with gettext's escapes (\\, \", \n, \t, \r, \a, \b, \f, \v), the other control
+// characters as octal escapes; other bytes as they are.
 void AppendPoEscaped(std::string& out, std::string_view text);
 
 // One unit as gettext writes it, lines ended by LF, without wrapping long lines, followed by a blank line.
