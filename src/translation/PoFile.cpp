@@ -2,6 +2,8 @@
 
 #include "CsvReader.h"
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -109,16 +111,37 @@ std::string HeaderCharset(std::string_view header) {
     if (at == std::string::npos)
         return {};
     std::size_t end = at + 8;
-    while (end < header.size() && header[end] != '\n' && header[end] != ';' && header[end] != ' ' &&
-           header[end] != '\t')
+    // In a file's bytes the value ends at the escape \n or the closing quotation mark.
+    while (end < header.size() && std::string_view("\n; \t\\\"").find(header[end]) == std::string_view::npos)
         ++end;
     return std::string(header.substr(at + 8, end - at - 8));
 }
 
-bool ReadableCharset(std::string charset) {
+bool IsUtf8Charset(std::string charset) {
     std::transform(charset.begin(), charset.end(), charset.begin(), [](unsigned char c) { return std::toupper(c); });
     return charset.empty() || charset == "UTF-8" || charset == "UTF8" || charset == "CHARSET" || charset == "ASCII" ||
            charset == "US-ASCII";
+}
+
+// The charset of a file's header, the first unit: looked for before the first blank line.
+std::string FileCharset(std::string_view bytes) {
+    std::size_t end = bytes.find("\n\n");
+    if (const std::size_t crlf = bytes.find("\n\r\n"); crlf < end)
+        end = crlf;
+    return HeaderCharset(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end));
+}
+
+// `bytes` in the charset `charset` converted to UTF-8 by ICU; false where ICU does not know the charset or the
+// bytes are no text in it.
+bool ToUtf8(std::string_view bytes, const std::string& charset, std::string& utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    utf8.resize(bytes.size() * 3 + 16);
+    const int32_t n = ucnv_convert("UTF-8", charset.c_str(), utf8.data(), static_cast<int32_t>(utf8.size()),
+                                   bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return false;
+    utf8.resize(static_cast<std::size_t>(n));
+    return true;
 }
 
 class PoParser {
@@ -339,7 +362,7 @@ private:
             if (!unit.IsHeader())
                 continue;
             const std::string charset = unit.Strings.empty() ? std::string() : HeaderCharset(unit.Strings[0]);
-            if (!ReadableCharset(charset)) {
+            if (!IsUtf8Charset(charset)) {
                 catalogue_.ErrorLine = unit.Line;
                 catalogue_.Error = "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）";
             }
@@ -382,6 +405,21 @@ void AppendPoString(std::string& out, std::string_view prefix, std::string_view 
 } // namespace
 
 PoCatalogue ReadPo(std::string_view bytes) {
+    // A file in another charset is read as gettext reads it: converted first. Charsets that gettext allows in a PO
+    // file keep ASCII as it is, so the header can be found before the conversion and the lines stay the same.
+    if (const std::string charset = FileCharset(bytes); !IsUtf8Charset(charset)) {
+        std::string utf8;
+        if (!ToUtf8(bytes, charset, utf8)) {
+            PoCatalogue refused;
+            refused.ErrorLine = 1;
+            refused.Error = "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）";
+            return refused;
+        }
+        const std::string header = "charset=" + charset;
+        if (const std::size_t at = utf8.find(header); at != std::string::npos)
+            utf8.replace(at, header.size(), "charset=UTF-8");
+        return PoParser(utf8).Parse();
+    }
     return PoParser(bytes).Parse();
 }
 

@@ -40,8 +40,9 @@ struct PoCatalogue {
     std::string Error;
 };
 
-// Reads a PO file's bytes. A UTF-8 byte order mark is passed over; lines may end in LF or CR LF. The header's
-// charset must be UTF-8 (or left as the template's "CHARSET", or ASCII), and the file valid UTF-8.
+// Reads a PO file's bytes. A UTF-8 byte order mark is passed over; lines may end in LF or CR LF. A file whose
+// header names a charset other than UTF-8 (or the template's "CHARSET", or ASCII) is converted from it first, as
+// gettext does; one that ICU does not know is an error at line 1.
 PoCatalogue ReadPo(std::string_view bytes);
 
 // A PO string's body with gettext's escapes (\\, \", \n, \t, \r, \a, \b, \f, \v), the other control
