@@ -166,8 +166,9 @@ TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_d
                 edited += u;
         }
         const std::string file = dir_.Write(std::string("edited_") + c.file, edited);
-        if (std::string(c.file) == "tr2.po" && testtools::Have("msgfmt")) // the editor's file is one gettext takes
+        if (std::string(c.file) == "tr2.po" && testtools::Have("msgfmt")) { // the editor's file is one gettext takes
             EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file)), 0) << c.name;
+        }
         const std::string out = dir_.Path("tr3.str");
         ASSERT_EQ(Cli("fill --todo " + file + " --original " + v2_ + (c.useFuzzy ? " --use-fuzzy" : "") + " -o " +
                       out + " " + dir_.Path("tr2.str")),
