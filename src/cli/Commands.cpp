@@ -30,9 +30,9 @@ usage:
   velbrook-cli check [--report] FILE
   velbrook-cli merge [-o OUT] [--csv OUT] [--csv-encoding ENC] [--sort COLUMN]... FILE...
   velbrook-cli carry --translation OLD_TR [--original ORIG] [-o OUT] [--todo CSV] [--suggest]
-                     [--csv-encoding ENC] [--sort COLUMN]... FILE...
+                     [--po PO] [--xliff XLIFF] [--language TAG] [--csv-encoding ENC] [--sort COLUMN]... FILE...
   velbrook-cli review --original ORIGINAL [--token REGEX]... [--csv FILE] [--csv-encoding ENC] TRANSLATION
-  velbrook-cli fill --todo CSV -o OUT [--token REGEX]... TRANSLATION
+  velbrook-cli fill --todo LIST -o OUT [--original ORIG] [--use-fuzzy] [--token REGEX]... TRANSLATION
   velbrook-cli --help | --version
 
 check FILE
@@ -120,9 +120,29 @@ carry --translation OLD_TR [--original ORIG] FILE...
                  fill). Only one of -o and --todo may be "-".
   --suggest      Writes each 完全 suggestion in place of the row's current text. The row is still counted as
                  left to translate and still listed by --todo. Similar suggestions are never written.
+  --po PO        Writes the new translation as a gettext PO file ("-": standard output), UTF-8, for a
+                 translation editor (Poedit, Lokalize) or platform (Weblate, Pootle): every entry written, carried
+                 and to translate alike, one unit each in the order of OUT, after a header (charset UTF-8,
+                 Language from --language, X-Generator). msgctxt is the ID, msgid the new original's text, msgstr
+                 the carried translation; an entry to translate gets its former translation (else a suggestion)
+                 as msgstr with the fuzzy flag, or an empty msgstr; an updated entry the text it replaced as
+                 "#| msgid"; every unit a comment "#. 状態：追加/更新/同一" and, with a suggestion, "#. 候補の一致：
+                 完全" (or the percentage). The second and later units of one ID with one text get " ‹N›" behind
+                 the ID in msgctxt (N: 2, 3 ...), so that no two units are alike; ‹ and › are no Shift_JIS.
+  --xliff XLIFF  The same as XLIFF 1.2 ("-": standard output), UTF-8: one <file> (original: the last FILE's
+                 name, source-language ja, target-language from --language), one <trans-unit> per entry (id its
+                 number, resname the ID) with <source>, <target state="translated"> (carried, approved="yes"),
+                 "needs-review-translation" (a text to start from) or "needs-translation" (empty), a <note> with
+                 the state, the replaced text and former translation as <alt-trans alttranstype=
+                 "previous-version">, a suggestion as <alt-trans match-quality="N">; the second and later units
+                 of one ID with one text carry <context context-type="x-occurrence">N</context>.
+                 An ID or text that is no Shift_JIS refuses --po and --xliff before anything is written:
+                 "velbrook-cli: FILE:LINE: message" (FILE the file the text was read from), exit 2.
+  --language TAG The translation's language for --po and --xliff ("en", "pt-BR").
   --sort COLUMN  As for merge, before anything is written.
     exit 0  every file read and every output written.
     exit 2  OLD_TR or a FILE failed, or an output could not be written ("velbrook-cli: OUT: MESSAGE").
+  Only one of -o, --todo, --po and --xliff may be "-".
 
 Outputs: "-" is standard output, and so is any name of the program's own descriptors (/dev/stdout, /dev/stderr,
 /dev/fd/N, /proc/self/fd/N): they are written through the descriptor as the shell opened it, so "-o /dev/stdout
@@ -153,8 +173,9 @@ review --original ORIGINAL TRANSLATION
     exit 1  findings.
     exit 2  a file failed the format check or could not be read, or the CSV could not be written.
 
-fill --todo CSV -o OUT TRANSLATION
-  Brings the filled to-do list of carry --todo back into the translation: writes TRANSLATION to OUT ("-":
+fill --todo LIST -o OUT [--original ORIG] TRANSLATION
+  Brings the filled to-do list of carry --todo, --po or --xliff back into the translation (the kind of LIST is
+  told by its content: XML is XLIFF, a file with msgid lines PO, anything else CSV): writes TRANSLATION to OUT ("-":
   standard output; OUT may be TRANSLATION, replaced only once the new file is complete) in the layout of the
   Save command, entries in their order, each record's 訳文 that is not empty in place of the text of the entry
   it goes with, every other entry as it was. A record goes with the entry of its 識別 whose text is still the
@@ -169,6 +190,16 @@ fill --todo CSV -o OUT TRANSLATION
             column, a record with a 訳文 and no entry to go with (its ID not in TRANSLATION, or its text no
             longer the 現テキスト), a line break in a 訳文, a character that Shift_JIS cannot hold, a quotation
             mark never closed; or a file failed as for carry.
+  PO and XLIFF: TRANSLATION is the carried translation and ORIG (--original, needed) the new original that carry
+  carried it onto. A unit goes with the entry of ORIG with its ID (msgctxt without " ‹N›"; resname) and source
+  text (msgid; <source>) at its place among those (N; x-occurrence), and so with TRANSLATION's entry paired with
+  that one: that entry gets the unit's text, a carried one too (the editor's text wins). Taken: a non-empty msgstr
+  without the fuzzy flag; a <target> text whose state is no "needs-..."; with --use-fuzzy every unit with a text,
+  as msgfmt --use-fuzzy. The header, obsolete units (#~) and units in any order are fine. Refused with
+  "LIST:LINE: message", nothing written: a unit with no such entry (a file made for another version) or one taken
+  by a unit before, a line break or a character Shift_JIS cannot hold in a text taken (naming the ID and the
+  character), a file that is no PO or XLIFF 1.2 as gettext or an XML parser reads it. "反映：K" counts the
+  entries whose text changed.
 
 --csv-encoding ENC
   The encoding of every CSV written (merge --csv, carry --todo, review --csv): sjis, Shift_JIS (CP932) without

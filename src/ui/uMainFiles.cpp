@@ -1,5 +1,6 @@
 // The window's file commands besides Save: Open, the files named on the command line, the CSV export and the
 // carried translation.
+#include "BilingualExport.h"
 #include "Carry.h"
 #include "CsvTable.h"
 #include "Dialogs.h"
@@ -58,6 +59,36 @@ void TfmMain::CSV1Click() {
                          QStringLiteral("書込：") + QString::number(written));
 }
 
+void TfmMain::SaveTodo(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
+                       translation::TodoKind kind, const QString& fileName) {
+    if (kind != translation::TodoKind::Csv)
+        if (const std::optional<translation::ExportRefusal> refusal = translation::CheckBilingualExport(carried)) {
+            std::vector<std::string> merged;
+            for (const QString& file : mergedFiles_)
+                merged.push_back(PathBytes(file));
+            const translation::ExportRefusalPlace place =
+                translation::PlaceOf(*refusal, PathBytes(translationFileName_), merged);
+            dialogs_.ShowMessage(MessageKind::Error, title_,
+                                 QStringLiteral("%1:%2: %3")
+                                     .arg(QFileInfo(ShownPath(PathFromBytes(place.File))).fileName())
+                                     .arg(place.Line)
+                                     .arg(QString::fromStdString(place.Message)));
+            return;
+        }
+    strio::ReplacingFile file(PathBytes(fileName), strio::NoReader::Fail);
+    const auto write = [&file](std::string_view bytes) { file.Write(bytes); };
+    const translation::BilingualHeader header{
+        mergedFiles_.isEmpty() ? std::string() : QFileInfo(mergedFiles_.back()).fileName().toUtf8().toStdString(), {}};
+    if (kind == translation::TodoKind::Po)
+        translation::WriteBilingualPo(carried, original, header, write);
+    else if (kind == translation::TodoKind::Xliff)
+        translation::WriteBilingualXliff(carried, original, header, write);
+    else
+        translation::WriteTodoCsv(rows_, *carried.Translation, carried.Todo, carried.Suggestions,
+                                  table::EncodedCsv(csvEncoding_, write));
+    file.Commit();
+}
+
 QString TfmMain::AskStrFile(const QString& title, const QString& fileName, const QString& folder) {
     OpenRequest open;
     open.title = title;
@@ -96,34 +127,26 @@ void TfmMain::CarryClick() {
     strio::LoadCheckedStrFile(PathBytes(translation), oldTranslation);
     strio::PackedStrList originalEntries;
     strio::LoadCheckedStrFile(PathBytes(original), originalEntries);
-    translation::CarryCounts counts;
-    std::vector<translation::TodoRow> todo;
-    std::vector<translation::Suggestion> suggestions;
+    std::optional<translation::CarriedTranslation> carried;
     {
         ProgressSteps progress(*PrgBar); // hidden again on leaving, also when the file cannot be written
-        translation::CarriedTranslation carried =
-            translation::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
-        translation::AddSuggestions(carried, originalEntries, putExactSuggestions_);
+        carried = translation::CarryTranslation(rows_, originalEntries, oldTranslation, &progress);
+        translation::AddSuggestions(*carried, originalEntries, putExactSuggestions_);
         strio::SaveStrFile(
-            PathBytes(carriedFileName_), carried.Entries.size(), [&carried](std::size_t i) { return carried.Entry(i); },
-            strio::NoReader::Fail);
-        counts = carried.Counts;
-        todo = std::move(carried.Todo);
-        suggestions = std::move(carried.Suggestions);
+            PathBytes(carriedFileName_), carried->Entries.size(),
+            [&carried](std::size_t i) { return carried->Entry(i); }, strio::NoReader::Fail);
         dialogs_.Beep();
     }
-    // The to-do list beside it, for a translator who never opens a terminal to fill in a spreadsheet.
-    if (!todo.empty()) {
+    const translation::CarryCounts counts = carried->Counts;
+    // The to-do list beside it, for a translator who never opens a terminal to fill in a spreadsheet, or the whole
+    // translation for a translation editor.
+    if (!carried->Todo.empty()) {
         const QFileInfo carriedFile(carriedFileName_);
-        const QString beside = carriedFile.absolutePath() + QLatin1Char('/') + carriedFile.completeBaseName() +
-                               QStringLiteral("_todo.csv");
-        if (const std::optional<SaveAnswer> answer = AskCsvSaveFile(QStringLiteral("未翻訳一覧の保存"), beside)) {
-            strio::ReplacingFile file(PathBytes(answer->fileName), strio::NoReader::Fail);
-            translation::WriteTodoCsv(
-                rows_, oldTranslation, todo, suggestions,
-                table::EncodedCsv(csvEncoding_, [&file](std::string_view bytes) { file.Write(bytes); }));
-            file.Commit();
-        }
+        const QString beside =
+            carriedFile.absolutePath() + QLatin1Char('/') + carriedFile.completeBaseName() + QStringLiteral("_todo");
+        translation::TodoKind kind = translation::TodoKind::Csv;
+        if (const std::optional<SaveAnswer> answer = AskTodoSaveFile(beside, kind))
+            SaveTodo(*carried, originalEntries, kind, answer->fileName);
     }
     QString text = QString::fromStdString(translation::CarryText(counts));
     if (const std::string warning = translation::CarryWarning(counts); !warning.empty())

@@ -1,5 +1,6 @@
 // The translator's commands after a carry: the review of a translation against the table's new original, the filled
 // to-do list brought back into a translation, and the CSV save prompt that they share with the CSV export.
+#include "BilingualFill.h"
 #include "CsvReader.h"
 #include "Dialogs.h"
 #include "EntryLines.h"
@@ -15,25 +16,63 @@
 
 namespace ui {
 
+namespace {
+
+const QString kShiftJisCsv = QStringLiteral("CSVファイル（Shift_JIS）(*.csv)");
+const QString kUtf8Csv = QStringLiteral("CSVファイル（UTF-8）(*.csv)");
+// The bilingual files hold every entry of the carried translation, not only those to translate: the names say so.
+const QString kPoFile = QStringLiteral("POファイル・全項目（gettext）(*.po)");
+const QString kXliffFile = QStringLiteral("XLIFFファイル・全項目（XLIFF 1.2）(*.xlf *.xliff)");
+
+} // namespace
+
 std::optional<SaveAnswer> TfmMain::AskCsvSaveFile(const QString& title, const QString& fileName) {
-    const QString shiftJis = QStringLiteral("CSVファイル（Shift_JIS）(*.csv)");
-    const QString utf8 = QStringLiteral("CSVファイル（UTF-8）(*.csv)");
+    translation::TodoKind kind = translation::TodoKind::Csv;
+    return AskSaveFileOfKind(title, fileName, false, kind);
+}
+
+std::optional<SaveAnswer> TfmMain::AskTodoSaveFile(const QString& beside, translation::TodoKind& kind) {
+    kind = todoKind_;
+    const QString suffix = kind == translation::TodoKind::Po      ? QStringLiteral(".po")
+                           : kind == translation::TodoKind::Xliff ? QStringLiteral(".xlf")
+                                                                  : QStringLiteral(".csv");
+    std::optional<SaveAnswer> answer =
+        AskSaveFileOfKind(QStringLiteral("未翻訳一覧の保存"), beside + suffix, true, kind);
+    if (answer)
+        todoKind_ = kind;
+    return answer;
+}
+
+std::optional<SaveAnswer> TfmMain::AskSaveFileOfKind(const QString& title, const QString& fileName, bool bilingual,
+                                                     translation::TodoKind& kind) {
     SaveRequest request;
     request.title = title;
-    request.filters =
-        csvEncoding_ == table::CsvEncoding::Utf8 ? QStringList{utf8, shiftJis} : QStringList{shiftJis, utf8};
+    request.filters = csvEncoding_ == table::CsvEncoding::Utf8 ? QStringList{kUtf8Csv, kShiftJisCsv}
+                                                               : QStringList{kShiftJisCsv, kUtf8Csv};
+    if (bilingual)
+        request.filters.append({kPoFile, kXliffFile});
     request.filters.append(QStringLiteral("全てのファイル(*.*)"));
-    request.defaultSuffix = QStringLiteral("csv");
+    request.defaultSuffix = kind == translation::TodoKind::Po      ? QStringLiteral("po")
+                            : kind == translation::TodoKind::Xliff ? QStringLiteral("xlf")
+                                                                   : QStringLiteral("csv");
     request.fileName = fileName;
-    request.filterIndex = csvAllFiles_ ? 2 : 0;
+    request.filterIndex = kind == translation::TodoKind::Po      ? 2
+                          : kind == translation::TodoKind::Xliff ? 3
+                          : csvAllFiles_                         ? static_cast<int>(request.filters.size()) - 1
+                                                                 : 0;
     request.confirmOverwrite = true;
     const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
     if (!answer)
         return std::nullopt;
     const QString chosen = request.filters.value(answer->filterIndex);
-    csvAllFiles_ = chosen != shiftJis && chosen != utf8;
+    kind = chosen == kPoFile      ? translation::TodoKind::Po
+           : chosen == kXliffFile ? translation::TodoKind::Xliff
+                                  : translation::TodoKind::Csv;
+    if (kind != translation::TodoKind::Csv)
+        return answer;
+    csvAllFiles_ = chosen != kShiftJisCsv && chosen != kUtf8Csv;
     if (!csvAllFiles_)
-        csvEncoding_ = chosen == utf8 ? table::CsvEncoding::Utf8 : table::CsvEncoding::ShiftJis;
+        csvEncoding_ = chosen == kUtf8Csv ? table::CsvEncoding::Utf8 : table::CsvEncoding::ShiftJis;
     return answer;
 }
 
@@ -71,26 +110,42 @@ void TfmMain::ReviewClick() {
 void TfmMain::FillClick() {
     OpenRequest open;
     open.title = QStringLiteral("取り込む未翻訳一覧の指定");
-    open.filters = {QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全てのファイル(*.*)")};
+    open.filters = {QStringLiteral("未翻訳一覧(*.csv *.po *.xlf *.xliff)"), QStringLiteral("CSVファイル(*.csv)"),
+                    QStringLiteral("POファイル(*.po)"), QStringLiteral("XLIFFファイル(*.xlf *.xliff)"),
+                    QStringLiteral("全てのファイル(*.*)")};
     const QString& near = carriedFileName_.isEmpty() ? lastFile_ : carriedFileName_;
     open.folder = near.isEmpty() ? QString() : QFileInfo(near).absolutePath();
-    const std::optional<OpenAnswer> csvAnswer = dialogs_.AskOpenFile(open);
-    if (!csvAnswer)
+    const std::optional<OpenAnswer> todoAnswer = dialogs_.AskOpenFile(open);
+    if (!todoAnswer)
         return;
-    const QString csvFile = csvAnswer->fileName;
+    const QString todoFile = todoAnswer->fileName;
     const QString translation =
-        AskStrFile(QStringLiteral("訳文を取り込む翻訳ファイルの指定"), carriedFileName_, csvFile);
+        AskStrFile(QStringLiteral("訳文を取り込む翻訳ファイルの指定"), carriedFileName_, todoFile);
     if (translation.isEmpty())
         return;
-    // Read before the save prompt: a CSV that cannot be taken is refused before anything is asked or written.
-    const std::string csv = translation::ReadCsvFile(PathBytes(csvFile));
+    // Read before the save prompt: a list that cannot be taken is refused before anything is asked or written.
+    const std::string todo = translation::ReadCsvFile(PathBytes(todoFile));
+    const translation::TodoKind kind = translation::DetectTodoKind(todo);
+    // A bilingual file lists the carried entries too: it goes with the translation through the new original, which
+    // the user confirms as for the carry (the last file merged is offered).
+    strio::StrList original;
+    if (kind != translation::TodoKind::Csv) {
+        const QString offered = mergedFiles_.isEmpty() ? QString() : mergedFiles_.back();
+        const QString originalFile = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
+        if (originalFile.isEmpty())
+            return;
+        strio::LoadCheckedStrFile(PathBytes(originalFile), original);
+    }
     strio::StrList entries;
     strio::LoadCheckedStrFile(PathBytes(translation), entries);
-    translation::FilledTranslation filled = translation::FillTranslation(csv, entries);
+    translation::FilledTranslation filled =
+        kind == translation::TodoKind::Csv
+            ? translation::FillTranslation(todo, entries)
+            : translation::FillFromBilingual(todo, kind, original, entries, false, translation::TokenRules());
     if (filled.Refusal) {
         dialogs_.ShowMessage(MessageKind::Error, title_,
                              QStringLiteral("%1:%2: %3")
-                                 .arg(QFileInfo(csvFile).fileName())
+                                 .arg(QFileInfo(todoFile).fileName())
                                  .arg(filled.Refusal->Line)
                                  .arg(QString::fromStdString(filled.Refusal->Message)));
         return;
@@ -104,8 +159,8 @@ void TfmMain::FillClick() {
         strio::NoReader::Fail);
     dialogs_.Beep();
     const QString counts = QString::fromStdString(translation::FillText(filled));
-    // The token and space findings of the texts filled in, with the lines of the CSV.
-    ShowFindings(csvFile, std::move(filled.Findings));
+    // The token and space findings of the texts filled in, with the lines of the list.
+    ShowFindings(todoFile, std::move(filled.Findings));
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), counts);
 }
 

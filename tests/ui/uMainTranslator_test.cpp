@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstring>
+
 using uitest::Entries;
 using uitest::StrBytes;
 using uitest::Window;
@@ -163,7 +165,8 @@ private slots:
         QCOMPARE(asked.title, QStringLiteral("未翻訳一覧の保存"));
         QCOMPARE(asked.fileName, w.dir.filePath(QStringLiteral("new_ja_todo.csv")));
         QCOMPARE(asked.filters, QStringList({"CSVファイル（Shift_JIS）(*.csv)", "CSVファイル（UTF-8）(*.csv)",
-                                             "全てのファイル(*.*)"}));
+                                             "POファイル・全項目（gettext）(*.po)",
+                                             "XLIFFファイル・全項目（XLIFF 1.2）(*.xlf *.xliff)", "全てのファイル(*.*)"}));
         QVERIFY(asked.confirmOverwrite);
         QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：3 引継：1 未翻訳：2 候補：0"));
         QCOMPARE(uitest::ReadFile(todo), Cli(w.dir.path(), {"carry", "--translation", "old_ja.str", "old.str",
@@ -185,6 +188,67 @@ private slots:
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
                                                 "確認:書込：3 引継：1 未翻訳：2 候補：0"}));
         QVERIFY(!QFile::exists(todo));
+    }
+
+    // The to-do prompt's PO and XLIFF types write what velbrook-cli carry --po and --xliff write; the fill takes
+    // them back, asking for the new original (the last file merged is offered), as velbrook-cli fill --original.
+    void carry_and_fill_through_po_and_xliff_as_the_cli_does() {
+        const struct {
+            int filterIndex;
+            const char* file;
+            const char* option;
+            const char* from;
+            const char* to;
+        } kinds[] = {
+            {2, "todo.po", "--po", "msgstr \"\"\n\n", "msgstr \"New\"\n\n"},
+            {3, "todo.xlf", "--xliff", "<target state=\"needs-translation\"></target>",
+             "<target state=\"translated\">New</target>"},
+        };
+        for (const auto& k : kinds) {
+            Window w;
+            w.DropStr(QStringLiteral("old.str"), {{"a", "開く"}, {"d", "同じ"}, {"d", "同じ"}});
+            w.DropStr(QStringLiteral("new.str"), {{"a", "開く"}, {"c", "新規"}, {"d", "同じ"}, {"d", "同じ"}});
+            const QString translation =
+                File(w, "old_ja.str", StrBytes({{"a", "Open"}, {"d", "Same 1"}, {"d", "Same 2"}}));
+            const QString out = w.dir.filePath(QStringLiteral("new_ja.str"));
+            const QString todo = w.dir.filePath(QString::fromLatin1(k.file));
+            w.dialogs.Forget();
+            w.dialogs.openAnswers = {ui::OpenAnswer{translation, 0}, ui::OpenAnswer{w.dir.filePath("old.str"), 0}};
+            w.dialogs.saveAnswers = {ui::SaveAnswer{out, 0}, ui::SaveAnswer{todo, k.filterIndex}};
+            w.Find<QAction>("Carry")->trigger();
+            QCOMPARE(w.dialogs.saveRequests.size(), 2u);
+            const std::string written = uitest::ReadFile(todo);
+            QCOMPARE(written, Cli(w.dir.path(), {"carry", "--translation", "old_ja.str", "old.str", "new.str",
+                                                 QString::fromLatin1(k.option), "-"}));
+            // The kind chosen is offered first next time.
+            w.dialogs.Forget();
+            w.dialogs.openAnswers = {ui::OpenAnswer{translation, 0}, ui::OpenAnswer{w.dir.filePath("old.str"), 0}};
+            w.dialogs.saveAnswers = {ui::SaveAnswer{out, 0}};
+            w.Find<QAction>("Carry")->trigger();
+            QCOMPARE(w.dialogs.saveRequests.back().filterIndex, k.filterIndex);
+            QVERIFY(w.dialogs.saveRequests.back().fileName.endsWith(QString::fromLatin1(k.file).mid(4)));
+
+            std::string edited = written;
+            const std::size_t at = edited.find(k.from);
+            QVERIFY(at != std::string::npos);
+            edited.replace(at, std::strlen(k.from), k.to);
+            uitest::WriteFile(todo, edited);
+            const QString filled = w.dir.filePath(QStringLiteral("filled.str"));
+            w.dialogs.Forget();
+            w.dialogs.openAnswers = {ui::OpenAnswer{todo, 0}, ui::OpenAnswer{out, 0},
+                                     ui::OpenAnswer{w.dir.filePath("new.str"), 0}};
+            w.dialogs.saveAnswers = {ui::SaveAnswer{filled, 0}};
+            w.Find<QAction>("Fill")->trigger();
+            QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "open prompt", "save prompt",
+                                                    "beep", "確認:書込：4 反映：1"}));
+            QCOMPARE(w.dialogs.openRequests[2].title, QStringLiteral("翻訳の原文ファイルの指定"));
+            QCOMPARE(w.dialogs.openRequests[2].fileName, w.dir.filePath(QStringLiteral("new.str")));
+            QCOMPARE(uitest::ReadFile(filled),
+                     Cli(w.dir.path(), {"fill", "--todo", QString::fromLatin1(k.file), "--original", "new.str",
+                                        "-o", "-", "new_ja.str"}));
+            QCOMPARE(uitest::ReadFile(filled),
+                     StrBytes({{"a", "Open"}, {"d", "Same 1"}, {"d", "Same 2"}, {"c", "New"}}));
+        }
     }
 };
 

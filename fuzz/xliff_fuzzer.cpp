@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the XLIFF reader and to fill's way back from an XLIFF file; and, where the bytes are
+// UTF-8, writes them as a unit's texts and ID and checks that the reader gives them back.
+#include "BilingualFill.h"
+#include "CsvReader.h"
+#include "XliffFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+const strio::StrList kOriginal = {{"A", "\x82\xA0"}, {"DUP", "x"}, {"DUP", "x"}, {"E", ""}};
+const strio::StrList kTranslation = {{"A", "a"}, {"DUP", "x1"}, {"DUP", "x2"}, {"E", ""}};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    translation::ReadXliff(bytes);
+    const translation::FilledTranslation filled =
+        translation::FillFromBilingual(bytes, translation::TodoKind::Xliff, kOriginal, kTranslation, true);
+    Check(filled.Refusal || filled.Filled <= static_cast<std::int64_t>(kTranslation.size()));
+
+    // XML holds no NUL, nor U+FFFE and U+FFFF; no STR text decodes to them.
+    if (!translation::IsValidUtf8(bytes) || bytes.find('\0') != std::string_view::npos ||
+        bytes.find("\xEF\xBF\xBE") != std::string_view::npos || bytes.find("\xEF\xBF\xBF") != std::string_view::npos)
+        return 0;
+    std::string xliff = "<xliff version=\"1.2\"><file><body><trans-unit id=\"1\" resname=\"";
+    std::string id;
+    for (const char c : bytes) // an attribute cannot hold control characters other than tab, LF and CR
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+            id += c;
+    translation::AppendXmlAttribute(xliff, id);
+    xliff += "\"><source>";
+    translation::AppendXmlText(xliff, bytes);
+    xliff += "</source><target state=\"translated\">";
+    translation::AppendXmlText(xliff, bytes);
+    xliff += "</target></trans-unit></body></file></xliff>";
+    const translation::XliffDocument back = translation::ReadXliff(xliff);
+    Check(!back.ErrorLine && back.Units.size() == 1);
+    Check(back.Units[0].Id == id && back.Units[0].Source == bytes && back.Units[0].Target == bytes);
+    return 0;
+}
