@@ -71,9 +71,14 @@ ReturnedUnits FromXliff(std::string_view bytes, bool useFuzzy) {
     return out;
 }
 
+// UTF-8 text in the code page; ASCII, most IDs and many translations, as it is.
+std::string CodePage(std::string_view utf8) {
+    return table::IsAscii(utf8) ? std::string(utf8) : strio::ansi::FromUtf8(utf8);
+}
+
 // The first character of valid UTF-8 text that does not come back whole from Shift_JIS, or empty.
 std::string FirstUnheld(std::string_view utf8) {
-    if (strio::ansi::ToUtf8(strio::ansi::FromUtf8(utf8)) == utf8)
+    if (table::IsAscii(utf8) || strio::ansi::ToUtf8(strio::ansi::FromUtf8(utf8)) == utf8)
         return {};
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t n = 1;
@@ -141,8 +146,8 @@ FilledTranslation FillFromBilingual(std::string_view bytes, TodoKind kind, const
     std::string key;
     for (const ReturnedUnit& unit : returned.Units) {
         // The original's entry of the unit's ID and source text at the unit's occurrence.
-        const std::string id = strio::ansi::FromUtf8(unit.Id);
-        const std::string source = strio::ansi::FromUtf8(unit.Source);
+        const std::string id = CodePage(unit.Id);
+        const std::string source = CodePage(unit.Source);
         key.clear();
         table::AppendFoldKey(id, key);
         std::uint32_t entry = kNone;
@@ -167,7 +172,7 @@ FilledTranslation FillFromBilingual(std::string_view bytes, TodoKind kind, const
             return refuse(unit.Line,
                           "識別「" + unit.Id + "」の訳文に Shift_JIS にない文字「" + unheld + "」があります");
         const std::uint32_t target = pairs.OfOriginal[entry];
-        std::string text = strio::ansi::FromUtf8(unit.Target);
+        std::string text = CodePage(unit.Target);
         CheckTexts(original[entry].Text, text, rules, unit.Line, translation[target].Id, filled.Findings);
         if (translation[target].Text == text)
             continue; // already there
