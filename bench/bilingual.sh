@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The carried translation as PO and XLIFF, and back, at 1,000,000 entries, timed side by side in one run:
 #   - `velbrook-cli carry ... -o OUT --po PO` and `... -o OUT --xliff XLIFF` against the plain carry (`-o OUT`);
-#     goal: each at most 2x its time (the bilingual files carry the suggestions, which the plain carry does not
-#     look for);
+#     goal: each at most 2x its time. The bilingual files carry the suggestions, which the plain carry does not
+#     look for, so the same two against the carry with the to-do list (`-o OUT --todo CSV`, which looks for them)
+#     show what writing the file itself costs;
 #   - `velbrook-cli fill --todo PO --original NEW -o OUT TR` from that PO of a million units against `msgcat`
 #     reading the same PO (written to /dev/null); goal: at most 2x its time.
 #   bench/bilingual.sh [BUILD_DIR]
@@ -46,6 +47,12 @@ read -r po plain < <(race "$(carry -o "'$work/tr.str'" --po "'$work/tr.po'")" "$
 echo "carry -o --po $po s, carry -o $plain s: $(ratio "$po" "$plain")x its time (goal: at most 2x)"
 read -r xliff plain < <(race "$(carry -o "'$work/tr.str'" --xliff "'$work/tr.xlf'")" "$(carry -o "'$work/tr.str'")")
 echo "carry -o --xliff $xliff s, carry -o $plain s: $(ratio "$xliff" "$plain")x its time (goal: at most 2x)"
+todo="--todo '$work/todo.csv'"
+read -r po todoonly < <(race "$(carry -o "'$work/tr.str'" "$todo" --po "'$work/tr.po'")" "$(carry -o "'$work/tr.str'" "$todo")")
+echo "carry -o --todo --po $po s, carry -o --todo $todoonly s: $(ratio "$po" "$todoonly")x its time"
+read -r xliff todoonly < <(race "$(carry -o "'$work/tr.str'" "$todo" --xliff "'$work/tr.xlf'")" \
+    "$(carry -o "'$work/tr.str'" "$todo")")
+echo "carry -o --todo --xliff $xliff s, carry -o --todo $todoonly s: $(ratio "$xliff" "$todoonly")x its time"
 
 echo "  PO: $(grep -c '^msgctxt ' "$work/tr.po") units, $(du -m "$work/tr.po" | cut -f1) MB;" \
     "XLIFF: $(grep -c '<trans-unit ' "$work/tr.xlf") units, $(du -m "$work/tr.xlf" | cut -f1) MB"

@@ -5,6 +5,9 @@
 #include "LocaleKey.h"
 #include "UntranslatedCopy.h"
 
+#include <functional>
+#include <limits>
+
 namespace translation {
 
 namespace {
@@ -105,8 +108,42 @@ ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldT
     return place;
 }
 
+// Each unit's place among the units of its ID and text: a chained hash table of the units so far, by the hash of
+// the ID's fold key and the text. At a million entries a map of strings spent a second on its nodes.
 BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original)
-    : carried_(carried), original_(original) {}
+    : carried_(carried), original_(original), occurrence_(carried.Entries.size(), 1) {
+    constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
+    const std::size_t n = carried.Entries.size();
+    std::size_t buckets = 1;
+    while (buckets < 2 * n)
+        buckets *= 2;
+    std::vector<std::uint32_t> head(buckets, kEnd);
+    std::vector<std::uint32_t> next(n, kEnd);
+    std::vector<std::uint64_t> hashes(n);
+    std::string key;
+    std::string other;
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < n; ++i) {
+        const table::Row& row = carried.Table->at(carried.Entries[i].Row);
+        key.clear();
+        table::AppendFoldKey(row.Id, key);
+        hashes[i] = hash(key) * 0x9E3779B97F4A7C15ull ^ hash(row.Text);
+        std::uint32_t& bucket = head[hashes[i] & (buckets - 1)];
+        for (std::uint32_t j = bucket; j != kEnd; j = next[j]) {
+            const table::Row& earlier = carried.Table->at(carried.Entries[j].Row);
+            if (hashes[j] != hashes[i] || earlier.Text != row.Text)
+                continue;
+            other.clear();
+            table::AppendFoldKey(earlier.Id, other);
+            if (other == key) {
+                occurrence_[i] = occurrence_[j] + 1; // the chain holds the latest first
+                break;
+            }
+        }
+        next[i] = bucket;
+        bucket = static_cast<std::uint32_t>(i);
+    }
+}
 
 bool BilingualUnits::Next(BilingualUnit& unit) {
     if (entry_ == carried_.Entries.size())
@@ -126,11 +163,7 @@ bool BilingualUnits::Next(BilingualUnit& unit) {
     unit.SuggestedFor.clear();
     unit.Match.clear();
 
-    key_.clear();
-    table::AppendFoldKey(row.Id, key_);
-    key_ += '\0';
-    key_ += row.Text;
-    unit.Occurrence = ++seen_[key_];
+    unit.Occurrence = occurrence_[entry_ - 1];
 
     const bool todo = todo_ < carried_.Todo.size() && carried_.Todo[todo_].Row == entry.Row;
     if (!todo) {

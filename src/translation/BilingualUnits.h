@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // A carried translation as the units of a bilingual file (PO, XLIFF): one for each entry written, in the carried
@@ -84,8 +83,7 @@ private:
     const strio::PackedStrList& original_;
     std::size_t entry_ = 0;
     std::size_t todo_ = 0;
-    std::unordered_map<std::string, std::uint32_t> seen_; // ID fold key and text, to the units so far
-    std::string key_;
+    std::vector<std::uint32_t> occurrence_; // each unit's Occurrence
 };
 
 // What the writers put in a file's header.
