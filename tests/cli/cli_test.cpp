@@ -235,7 +235,6 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"carry", "--translation", "a.str"},
         {"carry", "--translation", "a.str", "--csv", "out.csv", "a.str"},
         {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str", "b.str"},
-        {"carry", "--translation", "a.str", "a.str"}, // nothing to compare with: no original
         {"carry", "--translation", "a.str", "--original", "a.str"},
         {"carry", "--translation", "a.str", "--original", "a.str", "--original"},
         {"merge", "--csv-encoding", "latin1", "a.str"},
@@ -443,9 +442,12 @@ TEST_F(Cli, carry_writes_the_translation_and_its_counts) {
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "new_ja.str"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, "");
+    // The translation holds "same" twice and no "bare": two entries that do not fit its original.
     EXPECT_EQ(r.err, "読込：4 追加：4 更新:0 同一：0\n"
                      "読込：4 追加：1 更新:1 同一：2\n"
-                     "書込：4 引継：1 未翻訳：3\n");
+                     "翻訳の原文：old.str\n"
+                     "書込：4 引継：1 未翻訳：3\n"
+                     "翻訳と原文の ID が 2 件食い違っています — 原文の指定を確かめてください\n");
     // Number order (bare, chg, gone, same, new); the rows keep the first file's spelling of their IDs.
     EXPECT_EQ(ReadAll(dir_ / "new_ja.str"),
               Str({{"bare", "Help"}, {"chg", "Close, all"}, {"same", "開く"}, {"new", "Save \"as\""}}));
@@ -471,7 +473,8 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
                         "chg,更新,\"Close, all\",Close,閉じる,,,\r\n"
                         "new,追加,\"Save \"\"as\"\"\",,,,,\r\n"
                         "bare,同一,Help,,,,,\r\n"));
-    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n");
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n"
+                                                 "翻訳と原文の ID が 2 件食い違っています — 原文の指定を確かめてください\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
     EXPECT_EQ(ReadAll(dir_ / "todo.csv"), r.out);
@@ -512,7 +515,9 @@ TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
         {"notes.txt", 2, "velbrook-cli: notes.txt: STRファイルではありません\n"},
         {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
         // An empty file passes the format check: nothing to carry.
-        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4 候補：0\n"},
+        {"empty.str", 0,
+         "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4 候補：0\n"
+         "翻訳と原文の ID が 4 件食い違っています — 原文の指定を確かめてください\n"},
     };
     for (const auto& c : cases) {
         Result r = Run({"carry", "--translation", c.translation, "--original", "old.str", "old.str", "-o", "out.str",
@@ -848,7 +853,7 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
                        "y,追加,新規,,,\"New \"\"one\"\"\"\n");
     r = Run({"fill", "--todo", "filled.csv", "-o", "out.str", "new_ja.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "書込：4 反映：2\n");
+    EXPECT_EQ(r.err, "書込：4 反映：2 反映済：0\n");
     std::string expected = carried;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"しめておく\""), "\"Quit, now\""},
                                    {Sj("\"新規\""), "\"New \"\"one\"\"\""}})
@@ -861,10 +866,19 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(ReadAll(dir_ / "new_ja.str"), expected);
 
-    r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"}); // nothing left to go with: refused
+    // The list brought back once more finds its texts in place: nothing changes.
+    r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "書込：4 反映：0 反映済：2\n");
+
+    // An entry that holds neither its 現テキスト nor its 訳文 was changed since: refused.
+    File("changed.csv", "識別,現テキスト,訳文\n"
+                        "DUP,しめておく,Close it\n");
+    r = Run({"fill", "--todo", "changed.csv", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "velbrook-cli: filled.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
+    EXPECT_EQ(r.err, "velbrook-cli: changed.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
 }
 
 TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
@@ -880,6 +894,10 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
         {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 訳文に改行があります"},
         {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 訳文に Shift_JIS にない文字「€」があります"},
         {header + "a,開く,\"Open\r\n", "todo.csv:2: 引用符が閉じていません"},
+        // A CSV file is no STR file: 0x1A ends nothing, and a control character that an STR file cannot keep is
+        // refused; lines ended by a CR alone are lines.
+        {header + "b,%d 個,x\r\na,開く,\"New\x1A item\"\r\n", "todo.csv:3: 訳文に STR ファイルに書けない制御文字（U+001A）があります"},
+        {"識別,現テキスト,訳文\ra,開く,Open\rz,閉じる,Close\r", "todo.csv:3: 識別「z」が翻訳にありません"},
     };
     for (const auto& c : cases) {
         File("todo.csv", c.csv.starts_with("\xEF") ? c.csv : Sj(c.csv));
@@ -892,7 +910,7 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
     File("todo.csv", Sj(header + "b,%d 個,items\r\n"));
     Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "todo.csv:2: b: トークンが原文と違います（足りない：「%d」）\n書込：2 反映：1\n");
+    EXPECT_EQ(r.err, "todo.csv:2: b: トークンが原文と違います（足りない：「%d」）\n書込：2 反映：1 反映済：0\n");
     EXPECT_EQ(ReadAll(dir_ / "out.str"), Str({{"a", "開く"}, {"b", "items"}}));
 }
 
