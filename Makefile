@@ -31,10 +31,11 @@ bench: deps
 # Each target runs FUZZ_SECONDS over its corpus fuzz/corpus-NAME (kept) and build/fuzz/corpus-NAME (what it found).
 # Only the fuzz targets are built. The merge's plain scan costs rows x lines, so its inputs stay short.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= strfile diagnostics merge po xliff
+FUZZ_TARGETS ?= strfile diagnostics merge csv po xliff
 FUZZ_FLAGS_strfile := -max_len=65536
 FUZZ_FLAGS_diagnostics := -max_len=65536
 FUZZ_FLAGS_merge := -max_len=1024 -len_control=0
+FUZZ_FLAGS_csv := -max_len=4096
 FUZZ_FLAGS_po := -max_len=65536
 FUZZ_FLAGS_xliff := -max_len=65536
 fuzz: deps

@@ -4,6 +4,7 @@
 
 #include "BilingualUnits.h"
 #include "Carry.h"
+#include "DefaultOriginal.h"
 #include "Merge.h"
 #include "SortProc.h"
 #include "StrDiagnostics.h"
@@ -307,10 +308,6 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         error = "carry needs --translation OLD_TR";
         return false;
     }
-    if (carry && !m.original && m.files.size() < 2) {
-        error = "carry needs the translation's original: --original ORIG, or two FILEs or more";
-        return false;
-    }
     if ((m.out == "-") + (m.todo == "-") + (m.po == "-") + (m.xliff == "-") > 1) {
         error = "only one of -o, --todo, --po and --xliff may write to standard output";
         return false;
@@ -321,18 +318,22 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
 // Merges the FILEs into an empty table, as drops of them one by one, then clicks the columns to sort by.
 // Each file is checked and read on a second thread while the one before it is merged; its outcome, a failure
 // included, is taken in turn, after the summary of the file before.
-bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context) {
+// With `fingerprints`, each file's EntriesFingerprint is appended to it.
+bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context,
+                std::vector<std::uint64_t>* fingerprints = nullptr) {
     struct Loaded {
         strio::PackedStrList list;
         bool savedAsUtf8 = false;
+        std::uint64_t fingerprint = 0;
     };
-    auto load = [](const std::string& file) {
-        return std::async(std::launch::async, [file] {
+    auto load = [fingerprints](const std::string& file) {
+        return std::async(std::launch::async, [file, fingerprints] {
             std::optional<Loaded> loaded(std::in_place);
             if (!strio::CheckAndLoadStrFile(file, loaded->list))
-                loaded.reset();
-            else
-                loaded->savedAsUtf8 = strio::IsSavedAsUtf8(file);
+                return std::optional<Loaded>();
+            loaded->savedAsUtf8 = strio::IsSavedAsUtf8(file);
+            if (fingerprints)
+                loaded->fingerprint = translation::EntriesFingerprint(loaded->list);
             return loaded;
         });
     };
@@ -352,6 +353,8 @@ bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& conte
         if (i + 1 < m.files.size())
             next = load(m.files[i + 1]);
         NoteUtf8(m.files[i], loaded->savedAsUtf8);
+        if (fingerprints)
+            fingerprints->push_back(loaded->fingerprint);
         table::MergeCounts counts = table::MergeStrings(rows, std::move(loaded->list));
         std::cerr << table::SummaryText(counts) << '\n';
     }
@@ -383,21 +386,39 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
     return 0;
 }
 
+// A command refused for what its arguments name, `message` (UTF-8) on standard error: exit 2.
+int Refuse(const std::string& message) {
+    std::cerr << "velbrook-cli: " << message << '\n';
+    return 2;
+}
+
 int RunCarry(const std::vector<std::string>& args, Context& context) {
     MergeArgs m;
     std::string error;
     if (!ParseMerge(args, m, error))
         return Usage(error);
-    // The translation and its original first: a wrong file given there stops the command before any merge.
+    // The translation and a named original first: a wrong file given there stops the command before any merge.
     strio::PackedStrList oldTranslation;
     if (!LoadFile(*m.translation, oldTranslation, context))
         return 2;
     strio::PackedStrList original;
-    if (!LoadFile(m.original ? *m.original : m.files[m.files.size() - 2], original, context))
+    if (m.original && !LoadFile(*m.original, original, context))
         return 2;
+    if (!m.original && m.files.size() < 2)
+        return Refuse("翻訳の原文を --original で指定してください");
     table::ComparisonTable rows;
-    if (!MergeFiles(m, rows, context))
+    std::vector<std::uint64_t> fingerprints;
+    if (!MergeFiles(m, rows, context, &fingerprints))
         return 2;
+    if (!m.original) {
+        const std::optional<std::size_t> taken = translation::DefaultOriginal(fingerprints);
+        if (!taken)
+            return Refuse("翻訳の原文を --original で指定してください");
+        const std::string& file = m.files[*taken];
+        std::cerr << "翻訳の原文：" << file << '\n';
+        if (!LoadFile(file, original, context))
+            return 2;
+    }
     translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, oldTranslation);
     const bool bilingual = m.po || m.xliff;
     if (m.todo || m.suggest || bilingual)

@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "BilingualUnits.h"
+#include "FilledText.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
 #include "PoFile.h"
@@ -76,22 +77,6 @@ std::string CodePage(std::string_view utf8) {
     return table::IsAscii(utf8) ? std::string(utf8) : strio::ansi::FromUtf8(utf8);
 }
 
-// The first character of valid UTF-8 text that does not come back whole from Shift_JIS, or empty.
-std::string FirstUnheld(std::string_view utf8) {
-    if (table::IsAscii(utf8) || strio::ansi::ToUtf8(strio::ansi::FromUtf8(utf8)) == utf8)
-        return {};
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
-            ++n;
-        const std::string_view c = utf8.substr(i, n);
-        if (strio::ansi::ToUtf8(strio::ansi::FromUtf8(c)) != c)
-            return std::string(c);
-        i += n;
-    }
-    return std::string(utf8);
-}
-
 } // namespace
 
 TodoKind DetectTodoKind(std::string_view bytes) noexcept {
@@ -133,6 +118,7 @@ FilledTranslation FillFromBilingual(std::string_view bytes, TodoKind kind, const
         filled.Texts.clear();
         filled.Findings.clear();
         filled.Filled = 0;
+        filled.AlreadyFilled = 0;
         return std::move(filled);
     };
 
@@ -173,9 +159,14 @@ FilledTranslation FillFromBilingual(std::string_view bytes, TodoKind kind, const
                           "識別「" + unit.Id + "」の訳文に Shift_JIS にない文字「" + unheld + "」があります");
         const std::uint32_t target = pairs.OfOriginal[entry];
         std::string text = CodePage(unit.Target);
+        if (!StrKeeps(text))
+            return refuse(unit.Line, "識別「" + unit.Id + "」の訳文に STR ファイルに書けない制御文字（" +
+                                         UnkeptControl(text) + "）があります");
         CheckTexts(original[entry].Text, text, rules, unit.Line, translation[target].Id, filled.Findings);
-        if (translation[target].Text == text)
-            continue; // already there
+        if (translation[target].Text == text) {
+            ++filled.AlreadyFilled;
+            continue;
+        }
         filled.TextOf[target] = static_cast<std::uint32_t>(filled.Texts.size());
         filled.Texts.push_back(std::move(text));
         ++filled.Filled;

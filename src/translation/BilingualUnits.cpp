@@ -1,7 +1,6 @@
 #include "BilingualUnits.h"
 
 #include "AnsiCodePage.h"
-#include "EntryLines.h"
 #include "LocaleKey.h"
 #include "UntranslatedCopy.h"
 
@@ -90,8 +89,8 @@ ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldT
         files.assign(mergedFiles.rbegin(), mergedFiles.rend());
     for (const std::string& file : files) {
         strio::StrList entries;
-        strio::LoadStrFile(file, entries);
-        const std::vector<long long> lines = ReadEntryLines(file);
+        std::vector<long long> lines;
+        strio::LoadCheckedStrFile(file, entries, lines);
         for (std::size_t i = 0; i < entries.size() && i < lines.size(); ++i) {
             const bool hit = refusal.Translation != ExportRefusal::kNone
                                  ? i == refusal.Translation

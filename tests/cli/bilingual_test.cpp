@@ -117,9 +117,9 @@ const std::vector<RoundTrip> kRoundTrips = {
      false,
      false,
      {{"A", "Yes!"}, {"B", "No!"}, {"C", "New \"<b>\" & \\ %d\t."}, {"DUP", "Shut"}},
-     "書込：9 反映：4"},
+     "書込：9 反映：4 反映済：2"},
     {"po_in_another_order_with_fuzzy", "tr2.po", {{"msgstr \"Yes\"", "msgstr \"Yes!\""}}, true, true,
-     {{"A", "Yes!"}, {"B", "No"}, {"G", "Save"}}, "書込：9 反映：3"},
+     {{"A", "Yes!"}, {"B", "No"}, {"G", "Save"}}, "書込：9 反映：3 反映済：4"},
     {"xliff_edits",
      "tr2.xlf",
      {{"<target state=\"needs-translation\"></target>",
@@ -130,8 +130,8 @@ const std::vector<RoundTrip> kRoundTrips = {
      false,
      false,
      {{"A", "Yes!"}, {"B", "No!"}, {"C", "New \"<b>\" & \\ %d\t."}, {"DUP", "Shut"}},
-     "書込：9 反映：4"},
-    {"xliff_with_fuzzy", "tr2.xlf", {}, false, true, {{"B", "No"}, {"G", "Save"}}, "書込：9 反映：2"},
+     "書込：9 反映：4 反映済：3"},
+    {"xliff_with_fuzzy", "tr2.xlf", {}, false, true, {{"B", "No"}, {"G", "Save"}}, "書込：9 反映：2 反映済：5"},
 };
 
 TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_did) {
@@ -174,7 +174,7 @@ TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_d
                       out + " " + dir_.Path("tr2.str")),
                   0)
             << c.name << ": " << Err();
-        EXPECT_NE(Err().find(c.counts), std::string::npos) << c.name << ": " << Err();
+        EXPECT_TRUE(Err().ends_with(std::string(c.counts) + "\n")) << c.name << ": " << Err();
         Entries expected = kTr2;
         std::map<std::string, int> changed;
         for (const auto& [id, text] : c.expected)
@@ -265,7 +265,7 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
                   dir_.Path("tr2.str")),
               0)
         << Err();
-    EXPECT_NE(Err().find("書込：9 反映：0"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("書込：9 反映：0 反映済：5"), std::string::npos) << Err();
 }
 
 TEST_F(Bilingual, a_text_that_is_no_shift_jis_refuses_the_export_with_its_line) {

@@ -66,7 +66,7 @@ private slots:
                                                     {"IDS_NEW", "Save, \"as\""}}));
         // The to-do list's prompt, cancelled here, comes before the counts.
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
-                                                "確認:書込：5 引継：2 未翻訳：3 候補：0"}));
+                                                "確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
@@ -111,7 +111,8 @@ private slots:
         QVERIFY(!QFile::exists(w.dir.filePath(QStringLiteral("new_ja.str"))));
     }
 
-    void the_original_offered_is_the_file_merged_before_the_last_since_the_table_was_cleared() {
+    // The last file merged before the newest whose entries differ from the newest's, since the table was cleared.
+    void the_original_offered_is_the_last_version_before_the_newest() {
         Window w;
         const auto offered = [&w] {
             w.dialogs.Forget();
@@ -122,11 +123,13 @@ private slots:
         w.DropStr(QStringLiteral("v1.str"), kOld);
         QCOMPARE(offered(), QString()); // one file merged: nothing to offer
         w.DropStr(QStringLiteral("v2.str"), kNew);
-        w.DropStr(QStringLiteral("v3.str"), kNew);
-        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v2.str")));
+        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v1.str")));
+        w.DropStr(QStringLiteral("v3.str"), kNew); // the newest version again, under another name: passed over
+        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v1.str")));
         w.window->BtnClearClick();
         w.DropStr(QStringLiteral("v3.str"), kNew);
-        QCOMPARE(offered(), QString());
+        w.DropStr(QStringLiteral("v2.str"), kNew);
+        QCOMPARE(offered(), QString()); // one version merged twice: nothing to offer
     }
 
     void cancel_in_any_prompt_writes_nothing_data() {
@@ -213,9 +216,9 @@ private slots:
         QCOMPARE(cli.exitCode(), 0);
         const std::string bytes = cli.readAllStandardOutput().toStdString();
         QCOMPARE(uitest::ReadFile(out), bytes);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n"));
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください\n"));
         // The window looks for suggestions for its to-do list every time; velbrook-cli only with --todo or --suggest.
-        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください"));
     }
 
     void a_carry_that_keeps_nothing_of_a_translation_of_the_same_ids_says_so() {
