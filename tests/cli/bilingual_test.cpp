@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -46,12 +45,13 @@ const std::string kNew = "新しい\"<b>\" & \\ %d\t。";
 
 // The translation's original, its translation, and the new original.
 const Entries kV1 = {{"A", "はい"},       {"B", "いいえ"},   {"DUP", "しめる"}, {"DUP", "しめる"},
-                     {"SPECIAL", kSpecial}, {"EMPTY", ""},    {"F", "保存する"}};
+                     {"SPECIAL", kSpecial}, {"EMPTY", ""},    {"F", "保存する"}, {"TWO", "閉じる"}, {"TWO", "開く"}};
 const Entries kTr1 = {{"A", "Yes"},          {"B", "No"},          {"DUP", "Close 1"}, {"DUP", "Close 2"},
-                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"}, {"EMPTY", ""}, {"F", "Save"}};
+                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"}, {"EMPTY", ""}, {"F", "Save"}, {"TWO", "Close"},
+                      {"TWO", "Open"}};
 const Entries kV2 = {{"A", "はい"},       {"B", "いいえ！"}, {"C", kNew},       {"DUP", "しめる"},
                      {"DUP", "しめる"},   {"SPECIAL", kSpecial}, {"EMPTY", ""},      {"F", "保存する"},
-                     {"G", "保存する"}};
+                     {"G", "保存する"},   {"TWO", "閉じる"},   {"TWO", "開く"}};
 
 class Bilingual : public ::testing::Test {
 protected:
@@ -82,10 +82,12 @@ protected:
 };
 
 // The carried translation, with the states the bilingual files give its entries.
-// In the table's order: the first file's IDs sorted, then those the new original added.
+// In the table's order: the first file's IDs sorted, then those the new original added; the entries of one ID in
+// the new original's order.
 const Entries kTr2 = {{"A", "Yes"},    {"B", "いいえ！"}, {"DUP", "Close 1"},
                       {"DUP", "Close 2"}, {"EMPTY", ""},     {"F", "Save"},
-                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"}, {"C", kNew}, {"G", "保存する"}};
+                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"}, {"TWO", "Close"}, {"TWO", "Open"}, {"C", kNew},
+                      {"G", "保存する"}};
 
 struct Edit {
     std::string from;
@@ -98,7 +100,7 @@ struct RoundTrip {
     std::vector<Edit> edits;
     bool reverse = false; // the units written back in the reverse order
     bool useFuzzy = false;
-    Entries expected; // the entries that change
+    std::vector<std::pair<std::size_t, std::string>> expected; // the entries of kTr2 that change, and their texts
     const char* counts;
 };
 
@@ -113,25 +115,27 @@ const std::vector<RoundTrip> kRoundTrips = {
        "#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No!\""},
       {"msgstr \"Yes\"", "msgstr \"Yes!\""},
       {"msgctxt \"DUP\"\nmsgid \"しめる\"\nmsgstr \"Close 1\"", "msgctxt \"DUP\"\nmsgid \"しめる\"\nmsgstr \"Shut\""},
-      {"#. 状態：同一\nmsgctxt \"DUP ‹2›\"\nmsgid \"しめる\"\nmsgstr \"Close 2\"\n\n", ""}},
+      {"#. 状態：同一\nmsgctxt \"DUP ‹2›\"\nmsgid \"しめる\"\nmsgstr \"Close 2\"\n\n", ""},
+      {"msgstr \"Open\"", "msgstr \"Open it\""}},
      false,
      false,
-     {{"A", "Yes!"}, {"B", "No!"}, {"C", "New \"<b>\" & \\ %d\t."}, {"DUP", "Shut"}},
-     "書込：9 反映：4 反映済：2"},
+     {{0, "Yes!"}, {1, "No!"}, {9, "New \"<b>\" & \\ %d\t."}, {2, "Shut"}, {8, "Open it"}},
+     "書込：11 反映：5 反映済：3"},
     {"po_in_another_order_with_fuzzy", "tr2.po", {{"msgstr \"Yes\"", "msgstr \"Yes!\""}}, true, true,
-     {{"A", "Yes!"}, {"B", "No"}, {"G", "Save"}}, "書込：9 反映：3 反映済：4"},
+     {{0, "Yes!"}, {1, "No"}, {10, "Save"}}, "書込：11 反映：3 反映済：6"},
     {"xliff_edits",
      "tr2.xlf",
      {{"<target state=\"needs-translation\"></target>",
        "<target state=\"translated\">New \"&lt;b&gt;\" &amp; \\ %d\t.</target>"},
       {"<target state=\"needs-review-translation\">No</target>", "<target state=\"translated\">No!</target>"},
       {">Yes</target>", ">Yes!</target>"},
-      {">Close 1</target>", ">Shut</target>"}},
+      {">Close 1</target>", ">Shut</target>"},
+      {">Open</target>", ">Open it</target>"}},
      false,
      false,
-     {{"A", "Yes!"}, {"B", "No!"}, {"C", "New \"<b>\" & \\ %d\t."}, {"DUP", "Shut"}},
-     "書込：9 反映：4 反映済：3"},
-    {"xliff_with_fuzzy", "tr2.xlf", {}, false, true, {{"B", "No"}, {"G", "Save"}}, "書込：9 反映：2 反映済：5"},
+     {{0, "Yes!"}, {1, "No!"}, {9, "New \"<b>\" & \\ %d\t."}, {2, "Shut"}, {8, "Open it"}},
+     "書込：11 反映：5 反映済：4"},
+    {"xliff_with_fuzzy", "tr2.xlf", {}, false, true, {{1, "No"}, {10, "Save"}}, "書込：11 反映：2 反映済：7"},
 };
 
 TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_did) {
@@ -176,13 +180,8 @@ TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_d
             << c.name << ": " << Err();
         EXPECT_TRUE(Err().ends_with(std::string(c.counts) + "\n")) << c.name << ": " << Err();
         Entries expected = kTr2;
-        std::map<std::string, int> changed;
-        for (const auto& [id, text] : c.expected)
-            for (auto& entry : expected)
-                if (entry.first == id) {
-                    entry.second = text;
-                    break; // the first of a duplicate ID
-                }
+        for (const auto& [entry, text] : c.expected)
+            expected[entry].second = text;
         EXPECT_EQ(Read(out), expected) << c.name;
         // Nothing new to review: every finding after the fill was there before it.
         Cli("review --original " + v2_ + " " + out);
@@ -210,8 +209,10 @@ TEST_F(Bilingual, units_tell_their_state_the_text_they_replaced_and_duplicates_a
         {2, "B", "No", true, "いいえ", "状態：更新"},
         {3, "DUP", "Close 1", false, nullptr, "状態：同一"},
         {4, "DUP ‹2›", "Close 2", false, nullptr, "状態：同一"},
-        {8, "C", "", false, nullptr, "状態：追加"},
-        {9, "G", "Save", true, nullptr, "候補の一致：完全"},
+        {8, "TWO", "Close", false, nullptr, "状態：同一"},
+        {9, "TWO", "Open", false, nullptr, "状態：同一"},
+        {10, "C", "", false, nullptr, "状態：追加"},
+        {11, "G", "Save", true, nullptr, "候補の一致：完全"},
     };
     for (const auto& e : expected) {
         const translation::PoUnit& u = po.Units[e.unit];
@@ -265,7 +266,7 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
                   dir_.Path("tr2.str")),
               0)
         << Err();
-    EXPECT_NE(Err().find("書込：9 反映：0 反映済：5"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("書込：11 反映：0 反映済：7"), std::string::npos) << Err();
 }
 
 TEST_F(Bilingual, a_text_that_is_no_shift_jis_refuses_the_export_with_its_line) {
