@@ -28,30 +28,95 @@ bool HasIdOfRows(const strio::PackedStrList& translation, const table::Compariso
     return false;
 }
 
-// The rows of the new original, `inFileOrder` (display positions in its file's order), in display order with the
-// rows of each ID put in file order among themselves: the k-th place of an ID's rows in the table takes the ID's
-// k-th entry of the file. So a translation written in this order pairs with its original entry by entry, and the
-// IDs keep the table's order.
-std::vector<std::uint32_t> WritingOrder(const table::ComparisonTable& rows, const std::vector<std::uint32_t>& inFileOrder) {
-    std::vector<std::string_view> names;
-    names.reserve(inFileOrder.size());
-    for (std::uint32_t pos : inFileOrder)
-        names.push_back(rows.at(pos).Id);
-    const table::NameIndex ids(names);
-    std::vector<std::uint32_t> lineOf(rows.size(), kNone);  // by display position
-    std::vector<std::uint32_t> firstOf(names.size(), kNone); // each line's ID, by its first line
-    for (std::uint32_t line = 0; line < names.size(); ++line) {
-        lineOf[inFileOrder[line]] = line;
-        if (firstOf[line] == kNone)
-            for (std::uint32_t same = line; same != kNone; same = ids.Next(same))
-                firstOf[same] = line;
+// The rows with a state grouped by ID (as the merge matches IDs): a row's group is the old original's first entry
+// of its ID, or, for an ID the old original lacks, a number past those. Most IDs have one row; only the rows of
+// an ID that the new original holds several times need its file order.
+struct RowGroups {
+    std::vector<std::uint32_t> Of;       // for each display position, its row's group; kNone for a row without a state
+    std::vector<std::uint32_t> Size;     // the rows of each group
+    std::vector<std::uint32_t> Original; // for each display position, the old original's first entry of its ID, or kNone
+    bool Repeated = false;               // whether any group has more than one row
+};
+
+RowGroups GroupRows(const table::ComparisonTable& rows, const table::NameIndex& originalIds, std::size_t originalSize) {
+    RowGroups groups;
+    groups.Of.assign(rows.size(), kNone);
+    groups.Original.assign(rows.size(), kNone);
+    std::vector<std::uint32_t> unknown; // display positions of the rows whose ID the old original lacks
+    // The IDs are looked up a batch at a time, whose look-ups wait for memory together.
+    table::KeyBatch batch;
+    std::uint32_t positions[table::NameIndex::kBatch];
+    std::uint32_t firsts[table::NameIndex::kBatch];
+    for (std::uint32_t pos = 0; pos < rows.size();) {
+        batch.clear();
+        for (; pos < rows.size() && !batch.full(); ++pos)
+            if (const table::Row& row = rows.at(pos); row.State != table::RowState::None) {
+                positions[batch.size()] = pos;
+                batch.Add(row.Id);
+            }
+        batch.First(originalIds, firsts);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            groups.Original[positions[k]] = firsts[k];
+            groups.Of[positions[k]] = firsts[k];
+            if (firsts[k] == kNone)
+                unknown.push_back(positions[k]);
+        }
     }
-    EntriesInTurn inTurn(ids, names.size());
+    if (!unknown.empty()) {
+        std::vector<std::string_view> names;
+        names.reserve(unknown.size());
+        for (std::uint32_t pos : unknown)
+            names.push_back(rows.at(pos).Id);
+        const table::NameIndex ids(names);
+        for (std::uint32_t i = 0; i < unknown.size(); ++i)
+            if (groups.Of[unknown[i]] == kNone)
+                for (std::uint32_t same = i; same != kNone; same = ids.Next(same))
+                    groups.Of[unknown[same]] = static_cast<std::uint32_t>(originalSize + i);
+    }
+    groups.Size.assign(originalSize + unknown.size(), 0);
+    for (std::uint32_t g : groups.Of)
+        if (g != kNone)
+            groups.Repeated = ++groups.Size[g] > 1 || groups.Repeated;
+    return groups;
+}
+
+// The rows with a state in display order, except that the rows of each ID stand in the new original's order
+// (`inFileOrder`, display positions in its file's order) among themselves: the k-th place of an ID's rows in the
+// table takes the ID's k-th entry of the file. So a translation written in this order pairs with its original
+// entry by entry, and the IDs keep the table's order.
+std::vector<std::uint32_t> WritingOrder(const table::ComparisonTable& rows, const RowGroups& groups,
+                                        const std::vector<std::uint32_t>& inFileOrder) {
     std::vector<std::uint32_t> order;
-    order.reserve(names.size());
-    for (std::uint32_t pos = 0; pos < rows.size(); ++pos)
-        if (const std::uint32_t line = lineOf[pos]; line != kNone)
-            order.push_back(inFileOrder[inTurn.Take(firstOf[line])]);
+    order.reserve(inFileOrder.size());
+    if (!groups.Repeated) {
+        for (std::uint32_t pos = 0; pos < rows.size(); ++pos)
+            if (groups.Of[pos] != kNone)
+                order.push_back(pos);
+        return order;
+    }
+    // The rows of each group of several, chained in file order; next[pos] follows pos.
+    std::vector<std::uint32_t> head(groups.Size.size(), kNone), next(rows.size(), kNone), last(groups.Size.size());
+    for (std::uint32_t pos : inFileOrder) {
+        const std::uint32_t g = groups.Of[pos];
+        if (groups.Size[g] < 2)
+            continue;
+        if (head[g] == kNone)
+            head[g] = pos;
+        else
+            next[last[g]] = pos;
+        last[g] = pos;
+    }
+    for (std::uint32_t pos = 0; pos < rows.size(); ++pos) {
+        const std::uint32_t g = groups.Of[pos];
+        if (g == kNone)
+            continue;
+        if (groups.Size[g] < 2) {
+            order.push_back(pos);
+            continue;
+        }
+        order.push_back(head[g]);
+        head[g] = next[head[g]];
+    }
     return order;
 }
 
@@ -70,38 +135,41 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
     const table::NameIndex originalIds(original);
     carried.Pairs = PairTranslation(original, oldTranslation, originalIds);
     const TranslationPairs& pairs = carried.Pairs;
+    const RowGroups groups = GroupRows(rows, originalIds, original.size());
 
-    // Each row's translated text, found in the new original's file order: the one of the original's entry with
-    // the row's text where there is one, else the one at the row's place among the rows of its ID.
+    // Each row's translated text: the one of the original's entry with the row's text where there is one, else the
+    // one at the row's place among the rows of its ID. The rows of an ID take the original's entries in turn, in
+    // the new original's order.
     std::vector<std::uint32_t> translationOf(rows.size(), kNone);
     std::vector<bool> carries(rows.size(), false);
     EntriesInTurn withText(originalIds, original.size());
     EntriesInTurn atPlace(originalIds, original.size());
-    // The rows' IDs are looked up a batch at a time, whose look-ups wait for memory together.
-    const std::vector<std::uint32_t> inFileOrder = rows.LastFileOrder();
-    table::KeyBatch batch;
-    std::uint32_t firsts[table::NameIndex::kBatch];
-    for (std::size_t n = 0; n < inFileOrder.size(); n += batch.size()) {
-        batch.clear();
-        while (!batch.full() && n + batch.size() < inFileOrder.size())
-            batch.Add(rows.at(inFileOrder[n + batch.size()]).Id);
-        batch.First(originalIds, firsts);
-        for (std::size_t k = 0; k < batch.size(); ++k) {
-            const std::uint32_t pos = inFileOrder[n + k];
-            const std::string_view text = rows.at(pos).Text;
-            const std::uint32_t placed = atPlace.Take(firsts[k]);
-            const std::uint32_t match =
-                withText.TakeIf(firsts[k], [&](std::uint32_t o) { return original[o].Text == text; });
-            if (match != kNone && pairs.OfOriginal[match] != kNone) {
-                translationOf[pos] = pairs.OfOriginal[match];
-                carries[pos] = !pairs.UntranslatedCopy[match];
-            } else {
-                translationOf[pos] = placed == kNone ? kNone : pairs.OfOriginal[placed];
-            }
+    const auto find = [&](std::uint32_t pos) {
+        const std::uint32_t first = groups.Original[pos];
+        const std::string_view text = rows.at(pos).Text;
+        const std::uint32_t placed = atPlace.Take(first);
+        const std::uint32_t match = withText.TakeIf(first, [&](std::uint32_t o) { return original[o].Text == text; });
+        if (match != kNone && pairs.OfOriginal[match] != kNone) {
+            translationOf[pos] = pairs.OfOriginal[match];
+            carries[pos] = !pairs.UntranslatedCopy[match];
+        } else {
+            translationOf[pos] = placed == kNone ? kNone : pairs.OfOriginal[placed];
         }
+    };
+    // The rows of an ID of one row in display order, which reads the table in the order it lies in memory; those
+    // of the others in the new original's order.
+    for (std::uint32_t pos = 0; pos < rows.size(); ++pos)
+        if (const std::uint32_t g = groups.Of[pos]; g != kNone && groups.Size[g] == 1)
+            find(pos);
+    std::vector<std::uint32_t> inFileOrder;
+    if (groups.Repeated) {
+        inFileOrder = rows.LastFileOrder();
+        for (std::uint32_t pos : inFileOrder)
+            if (groups.Size[groups.Of[pos]] > 1)
+                find(pos);
     }
 
-    const std::vector<std::uint32_t> order = WritingOrder(rows, inFileOrder);
+    const std::vector<std::uint32_t> order = WritingOrder(rows, groups, inFileOrder);
     constexpr std::size_t kStep = 4096; // rows per progress step
     carried.Entries.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
