@@ -65,9 +65,12 @@ namespace {
 
 const char* StateAttribute(UnitState state) {
     switch (state) {
-    case UnitState::Translated: return "translated";
-    case UnitState::NeedsReview: return "needs-review-translation";
-    case UnitState::NeedsTranslation: break;
+    case UnitState::Translated:
+        return "translated";
+    case UnitState::NeedsReview:
+        return "needs-review-translation";
+    case UnitState::NeedsTranslation:
+        break;
     }
     return "needs-translation";
 }
@@ -133,8 +136,8 @@ void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedS
             out += "        </alt-trans>\n";
         }
         if (unit.Suggested) {
-            out += "        <alt-trans match-quality=\"" + std::to_string(unit.MatchPercent) +
-                   "\" origin=\"velbrook\">\n";
+            out +=
+                "        <alt-trans match-quality=\"" + std::to_string(unit.MatchPercent) + "\" origin=\"velbrook\">\n";
             if (!unit.SuggestedFor.empty())
                 AppendElement(out, "          <source>", unit.SuggestedFor, "</source>\n");
             AppendElement(out, "          <target>", *unit.Suggested, "</target>\n");

@@ -11,15 +11,19 @@ namespace translation {
 
 namespace {
 
-constexpr std::string_view kOpen = " \u2039";  // " ‹"
+constexpr std::string_view kOpen = " \u2039"; // " ‹"
 constexpr std::string_view kClose = "\u203A"; // "›"
 
 std::string_view StateName(table::RowState state) {
     switch (state) {
-    case table::RowState::Added: return "追加";
-    case table::RowState::Updated: return "更新";
-    case table::RowState::Identical: return "同一";
-    case table::RowState::None: break;
+    case table::RowState::Added:
+        return "追加";
+    case table::RowState::Updated:
+        return "更新";
+    case table::RowState::Identical:
+        return "同一";
+    case table::RowState::None:
+        break;
     }
     return {};
 }
@@ -171,8 +175,7 @@ bool BilingualUnits::Next(BilingualUnit& unit) {
         return true;
     }
     const TodoRow& row_todo = carried_.Todo[todo_];
-    const Suggestion suggestion =
-        todo_ < carried_.Suggestions.size() ? carried_.Suggestions[todo_] : Suggestion();
+    const Suggestion suggestion = todo_ < carried_.Suggestions.size() ? carried_.Suggestions[todo_] : Suggestion();
     ++todo_;
 
     // The text to start from: the former translation where it is one, else the suggestion.

@@ -42,10 +42,10 @@ void AppendContent(const pugi::xml_node& node, std::string& out) {
                 unsigned value = 0;
                 bool ok = hex.size() == 2;
                 for (const char c : hex) {
-                    const int digit = std::isxdigit(static_cast<unsigned char>(c))
-                                          ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                         : (std::tolower(c) - 'a' + 10))
-                                          : -1;
+                    const int digit =
+                        std::isxdigit(static_cast<unsigned char>(c))
+                            ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10))
+                            : -1;
                     ok = ok && digit >= 0;
                     value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
                 }
@@ -72,8 +72,7 @@ public:
     long long operator()(std::ptrdiff_t offset) const {
         if (offset < 0)
             return 0;
-        return static_cast<long long>(std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin()) +
-               1;
+        return static_cast<long long>(std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin()) + 1;
     }
 
 private:
@@ -140,12 +139,22 @@ void AppendXmlText(std::string& out, std::string_view text) {
     int placeholders = 0;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
         case '\t':
-        case '\n': out += c; break;
+        case '\n':
+            out += c;
+            break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20) {
                 out += c;
@@ -163,13 +172,27 @@ void AppendXmlText(std::string& out, std::string_view text) {
 void AppendXmlAttribute(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
                 out += "\uFFFD";

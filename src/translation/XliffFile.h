@@ -14,12 +14,12 @@
 namespace translation {
 
 struct XliffUnit {
-    long long Line = 0;  // 1-based line of its <trans-unit> tag
-    std::string Id;      // resname, else id
-    std::string UnitId;  // id
-    std::string Source;  // the text of <source>, inline elements flattened
+    long long Line = 0; // 1-based line of its <trans-unit> tag
+    std::string Id;     // resname, else id
+    std::string UnitId; // id
+    std::string Source; // the text of <source>, inline elements flattened
     std::optional<std::string> Target;
-    std::string State;   // <target state="...">
+    std::string State;            // <target state="...">
     std::uint32_t Occurrence = 1; // <context context-type="x-occurrence">, where there is one
 };
 

@@ -44,14 +44,14 @@ const std::string kSpecial = "引用\"と\\と<b>&amp;%dと\tタブ";
 const std::string kNew = "新しい\"<b>\" & \\ %d\t。";
 
 // The translation's original, its translation, and the new original.
-const Entries kV1 = {{"A", "はい"},       {"B", "いいえ"},   {"DUP", "しめる"}, {"DUP", "しめる"},
-                     {"SPECIAL", kSpecial}, {"EMPTY", ""},    {"F", "保存する"}, {"TWO", "閉じる"}, {"TWO", "開く"}};
-const Entries kTr1 = {{"A", "Yes"},          {"B", "No"},          {"DUP", "Close 1"}, {"DUP", "Close 2"},
-                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"}, {"EMPTY", ""}, {"F", "Save"}, {"TWO", "Close"},
-                      {"TWO", "Open"}};
-const Entries kV2 = {{"A", "はい"},       {"B", "いいえ！"}, {"C", kNew},       {"DUP", "しめる"},
-                     {"DUP", "しめる"},   {"SPECIAL", kSpecial}, {"EMPTY", ""},      {"F", "保存する"},
-                     {"G", "保存する"},   {"TWO", "閉じる"},   {"TWO", "開く"}};
+const Entries kV1 = {{"A", "はい"}, {"B", "いいえ"},   {"DUP", "しめる"}, {"DUP", "しめる"}, {"SPECIAL", kSpecial},
+                     {"EMPTY", ""}, {"F", "保存する"}, {"TWO", "閉じる"}, {"TWO", "開く"}};
+const Entries kTr1 = {
+    {"A", "Yes"},  {"B", "No"},   {"DUP", "Close 1"}, {"DUP", "Close 2"}, {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"},
+    {"EMPTY", ""}, {"F", "Save"}, {"TWO", "Close"},   {"TWO", "Open"}};
+const Entries kV2 = {{"A", "はい"},     {"B", "いいえ！"},     {"C", kNew},    {"DUP", "しめる"},
+                     {"DUP", "しめる"}, {"SPECIAL", kSpecial}, {"EMPTY", ""},  {"F", "保存する"},
+                     {"G", "保存する"}, {"TWO", "閉じる"},     {"TWO", "開く"}};
 
 class Bilingual : public ::testing::Test {
 protected:
@@ -84,9 +84,16 @@ protected:
 // The carried translation, with the states the bilingual files give its entries.
 // In the table's order: the first file's IDs sorted, then those the new original added; the entries of one ID in
 // the new original's order.
-const Entries kTr2 = {{"A", "Yes"},    {"B", "いいえ！"}, {"DUP", "Close 1"},
-                      {"DUP", "Close 2"}, {"EMPTY", ""},     {"F", "Save"},
-                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"}, {"TWO", "Close"}, {"TWO", "Open"}, {"C", kNew},
+const Entries kTr2 = {{"A", "Yes"},
+                      {"B", "いいえ！"},
+                      {"DUP", "Close 1"},
+                      {"DUP", "Close 2"},
+                      {"EMPTY", ""},
+                      {"F", "Save"},
+                      {"SPECIAL", "\"q\" \\ <b>&amp; %d\ttab"},
+                      {"TWO", "Close"},
+                      {"TWO", "Open"},
+                      {"C", kNew},
                       {"G", "保存する"}};
 
 struct Edit {
@@ -121,8 +128,13 @@ const std::vector<RoundTrip> kRoundTrips = {
      false,
      {{0, "Yes!"}, {1, "No!"}, {9, "New \"<b>\" & \\ %d\t."}, {2, "Shut"}, {8, "Open it"}},
      "書込：11 反映：5 反映済：3"},
-    {"po_in_another_order_with_fuzzy", "tr2.po", {{"msgstr \"Yes\"", "msgstr \"Yes!\""}}, true, true,
-     {{0, "Yes!"}, {1, "No"}, {10, "Save"}}, "書込：11 反映：3 反映済：6"},
+    {"po_in_another_order_with_fuzzy",
+     "tr2.po",
+     {{"msgstr \"Yes\"", "msgstr \"Yes!\""}},
+     true,
+     true,
+     {{0, "Yes!"}, {1, "No"}, {10, "Save"}},
+     "書込：11 反映：3 反映済：6"},
     {"xliff_edits",
      "tr2.xlf",
      {{"<target state=\"needs-translation\"></target>",
@@ -174,8 +186,8 @@ TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_d
             EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file)), 0) << c.name;
         }
         const std::string out = dir_.Path("tr3.str");
-        ASSERT_EQ(Cli("fill --todo " + file + " --original " + v2_ + (c.useFuzzy ? " --use-fuzzy" : "") + " -o " +
-                      out + " " + dir_.Path("tr2.str")),
+        ASSERT_EQ(Cli("fill --todo " + file + " --original " + v2_ + (c.useFuzzy ? " --use-fuzzy" : "") + " -o " + out +
+                      " " + dir_.Path("tr2.str")),
                   0)
             << c.name << ": " << Err();
         EXPECT_TRUE(Err().ends_with(std::string(c.counts) + "\n")) << c.name << ": " << Err();
@@ -205,14 +217,10 @@ TEST_F(Bilingual, units_tell_their_state_the_text_they_replaced_and_duplicates_a
         const char* previous;
         const char* comment;
     } expected[] = {
-        {1, "A", "Yes", false, nullptr, "状態：同一"},
-        {2, "B", "No", true, "いいえ", "状態：更新"},
-        {3, "DUP", "Close 1", false, nullptr, "状態：同一"},
-        {4, "DUP ‹2›", "Close 2", false, nullptr, "状態：同一"},
-        {8, "TWO", "Close", false, nullptr, "状態：同一"},
-        {9, "TWO", "Open", false, nullptr, "状態：同一"},
-        {10, "C", "", false, nullptr, "状態：追加"},
-        {11, "G", "Save", true, nullptr, "候補の一致：完全"},
+        {1, "A", "Yes", false, nullptr, "状態：同一"},       {2, "B", "No", true, "いいえ", "状態：更新"},
+        {3, "DUP", "Close 1", false, nullptr, "状態：同一"}, {4, "DUP ‹2›", "Close 2", false, nullptr, "状態：同一"},
+        {8, "TWO", "Close", false, nullptr, "状態：同一"},   {9, "TWO", "Open", false, nullptr, "状態：同一"},
+        {10, "C", "", false, nullptr, "状態：追加"},         {11, "G", "Save", true, nullptr, "候補の一致：完全"},
     };
     for (const auto& e : expected) {
         const translation::PoUnit& u = po.Units[e.unit];
@@ -255,8 +263,7 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
          "--original " + v2_, "broken.xlf:4: XML"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Cli("fill --todo " + c.file + " " + c.args + " -o " + out + " " + dir_.Path("tr2.str")), 2)
-            << c.name;
+        EXPECT_EQ(Cli("fill --todo " + c.file + " " + c.args + " -o " + out + " " + dir_.Path("tr2.str")), 2) << c.name;
         EXPECT_NE(Err().find(c.message), std::string::npos) << c.name << ": " << Err();
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }

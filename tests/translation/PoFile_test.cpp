@@ -109,9 +109,21 @@ TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
 }
 
 TEST(PoFile, every_text_comes_back_from_the_writer_to_the_reader) {
-    const std::vector<std::string> texts = {
-        "", "\"", "\\", "<b>&amp;</b>", "%d %s", "a\tb", "two\nlines\n", "\nlead", "end\n", "\x01\x1A\x7F",
-        "\a\b\f\v\r", "日本語「引用」", "\\n is no line break", "#~ msgid \"x\"", "msgid \"y\""};
+    const std::vector<std::string> texts = {"",
+                                            "\"",
+                                            "\\",
+                                            "<b>&amp;</b>",
+                                            "%d %s",
+                                            "a\tb",
+                                            "two\nlines\n",
+                                            "\nlead",
+                                            "end\n",
+                                            "\x01\x1A\x7F",
+                                            "\a\b\f\v\r",
+                                            "日本語「引用」",
+                                            "\\n is no line break",
+                                            "#~ msgid \"x\"",
+                                            "msgid \"y\""};
     std::string po;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         PoUnit u;
@@ -159,7 +171,8 @@ TEST(PoFile, real_catalogues_read_as_msgcat_reads_them) {
         const std::string ours = dir.Write("ours.po", again);
         // Both in UTF-8, which is what our reader gives of a file in another charset.
         const std::string msgcat = "msgcat --no-wrap -t UTF-8 ";
-        EXPECT_TRUE(testtools::Output(msgcat + testtools::Quote(ours)) == testtools::Output(msgcat + testtools::Quote(po)))
+        EXPECT_TRUE(testtools::Output(msgcat + testtools::Quote(ours)) ==
+                    testtools::Output(msgcat + testtools::Quote(po)))
             << file.path() << ": what we read differs from what msgcat reads";
         ++read;
     }
