@@ -3,9 +3,11 @@
 #include "CsvReader.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace translation {
 
@@ -142,21 +144,36 @@ bool IsUtf8Charset(std::string charset) {
            charset == "US-ASCII";
 }
 
-// The charset of a file's header, the first unit: looked for before the first blank line.
-std::string FileCharset(std::string_view bytes) {
-    std::size_t end = bytes.find("\n\n");
-    if (const std::size_t crlf = bytes.find("\n\r\n"); crlf < end)
-        end = crlf;
-    return HeaderCharset(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end));
-}
-
-// `bytes` in the charset `charset` converted to UTF-8 by ICU; false where ICU does not know the charset or the
-// bytes are no text in it.
+// `bytes` in the charset `charset` converted to UTF-8 by ICU; false where ICU does not know the charset, where it
+// does not keep ASCII as it is (as gettext requires of a PO file's charset: UTF-7 and UTF-16 are no such), or
+// where the bytes are no text in it.
 bool ToUtf8(std::string_view bytes, const std::string& charset, std::string& utf8) {
     UErrorCode status = U_ZERO_ERROR;
-    utf8.resize(bytes.size() * 3 + 16);
-    const int32_t n = ucnv_convert("UTF-8", charset.c_str(), utf8.data(), static_cast<int32_t>(utf8.size()),
-                                   bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    UConverter* converter = ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status))
+        return false;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> owner(converter, ucnv_close);
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    auto decode = [&](std::string_view in, std::u16string& out) {
+        ucnv_reset(converter);
+        out.assign(in.size() + 1, u'\0');
+        const int32_t n = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), in.data(),
+                                        static_cast<int32_t>(in.size()), &status);
+        if (U_FAILURE(status))
+            return false;
+        out.resize(static_cast<std::size_t>(n));
+        return true;
+    };
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    std::u16string text;
+    if (!decode(ascii, text) || text != std::u16string(ascii.begin(), ascii.end()) || !decode(bytes, text))
+        return false;
+    utf8.assign(text.size() * 3 + 1, '\0');
+    int32_t n = 0;
+    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &n, text.data(), static_cast<int32_t>(text.size()),
+                &status);
     if (U_FAILURE(status))
         return false;
     utf8.resize(static_cast<std::size_t>(n));
@@ -180,10 +197,10 @@ public:
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             ++lineNumber_;
-            if (!IsValidUtf8(line))
-                Fail("UTF-8 として読めない文字があります");
-            else
-                Line(line);
+            // Read as it is: whether the bytes are text depends on the header's charset, known at the end.
+            if (!firstInvalid_ && !IsValidUtf8(line))
+                firstInvalid_ = lineNumber_;
+            Line(line);
             pos = end + 1;
         }
         if (!catalogue_.ErrorLine) {
@@ -192,8 +209,6 @@ public:
             else if (state_ != State::None)
                 Fail("msgstr がありません");
         }
-        if (!catalogue_.ErrorLine)
-            CheckCharset();
         return std::move(catalogue_);
     }
 
@@ -376,21 +391,14 @@ private:
             Fail("文字列として読めません");
     }
 
-    void CheckCharset() {
-        for (const PoUnit& unit : catalogue_.Units) {
-            if (!unit.IsHeader())
-                continue;
-            const std::string charset = unit.Strings.empty() ? std::string() : HeaderCharset(unit.Strings[0]);
-            if (!IsUtf8Charset(charset)) {
-                catalogue_.ErrorLine = unit.Line;
-                catalogue_.Error = "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）";
-            }
-            return;
-        }
-    }
+public:
+    // The first line that is no valid UTF-8, if any.
+    std::optional<long long> FirstInvalid() const noexcept { return firstInvalid_; }
 
+private:
     std::string_view bytes_;
     PoCatalogue catalogue_;
+    std::optional<long long> firstInvalid_;
     PoUnit unit_;
     State state_ = State::None;
     std::string* target_ = nullptr; // the string that a line of "..." continues
@@ -421,25 +429,66 @@ void AppendPoString(std::string& out, std::string_view prefix, std::string_view 
     }
 }
 
+// The line of the first unit whose strings are no valid UTF-8 (an escape such as \xAA makes any byte), or none.
+std::optional<long long> FirstUnitNotUtf8(const PoCatalogue& catalogue) {
+    auto valid = [](const std::optional<std::string>& text) { return !text || IsValidUtf8(*text); };
+    for (const PoUnit& unit : catalogue.Units) {
+        bool ok = valid(unit.Context) && IsValidUtf8(unit.Id) && valid(unit.IdPlural) &&
+                  valid(unit.PreviousContext) && valid(unit.PreviousId) && valid(unit.PreviousIdPlural);
+        for (const std::string& text : unit.Strings)
+            ok = ok && IsValidUtf8(text);
+        if (!ok)
+            return unit.Line;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 PoCatalogue ReadPo(std::string_view bytes) {
-    // A file in another charset is read as gettext reads it: converted first. Charsets that gettext allows in a PO
-    // file keep ASCII as it is, so the header can be found before the conversion and the lines stay the same.
-    if (const std::string charset = FileCharset(bytes); !IsUtf8Charset(charset)) {
-        std::string utf8;
-        if (!ToUtf8(bytes, charset, utf8)) {
-            PoCatalogue refused;
-            refused.ErrorLine = 1;
-            refused.Error = "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）";
-            return refused;
+    PoParser parser(bytes);
+    PoCatalogue catalogue = parser.Parse();
+    const auto header = std::find_if(catalogue.Units.begin(), catalogue.Units.end(),
+                                     [](const PoUnit& unit) { return unit.IsHeader(); });
+    const std::string charset =
+        header == catalogue.Units.end() || header->Strings.empty() ? std::string() : HeaderCharset(header->Strings[0]);
+    auto refuse = [&catalogue](long long line, std::string message) {
+        if (!catalogue.ErrorLine || line < *catalogue.ErrorLine) {
+            catalogue.ErrorLine = line;
+            catalogue.Error = std::move(message);
         }
-        const std::string header = "charset=" + charset;
-        if (const std::size_t at = utf8.find(header); at != std::string::npos)
-            utf8.replace(at, header.size(), "charset=UTF-8");
-        return PoParser(utf8).Parse();
+        return std::move(catalogue);
+    };
+    if (IsUtf8Charset(charset)) {
+        if (parser.FirstInvalid())
+            return refuse(*parser.FirstInvalid(), "UTF-8 として読めない文字があります");
+        if (const std::optional<long long> line = FirstUnitNotUtf8(catalogue))
+            return refuse(*line, "UTF-8 として読めない文字があります");
+        return catalogue;
     }
-    return PoParser(bytes).Parse();
+    // A file in another charset is read as gettext reads it: converted first. Such a charset keeps ASCII as it is,
+    // so the header was found as well before the conversion, and the lines stay the same.
+    std::string utf8;
+    if (!ToUtf8(bytes, charset, utf8))
+        return refuse(header->Line,
+                      "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）");
+    PoParser again(utf8);
+    PoCatalogue converted = again.Parse();
+    // Its texts are UTF-8 now, and the header says so.
+    for (PoUnit& unit : converted.Units)
+        if (unit.IsHeader()) {
+            const std::string named = "charset=" + charset;
+            if (const std::size_t at = unit.Strings.empty() ? std::string::npos : unit.Strings[0].find(named);
+                at != std::string::npos)
+                unit.Strings[0].replace(at, named.size(), "charset=UTF-8");
+            break;
+        }
+    if (const std::optional<long long> line = FirstUnitNotUtf8(converted))
+        if (!converted.ErrorLine || *line < *converted.ErrorLine) {
+            converted.ErrorLine = line;
+            converted.Error = "UTF-8 として読めない文字があります";
+        }
+    return converted;
 }
 
 void AppendPoEscaped(std::string& out, std::string_view text) {
