@@ -248,6 +248,8 @@ std::size_t ConversionLength(std::u16string_view t, std::size_t i) {
 
 void CompareConversions(const std::vector<std::u16string_view>& original,
                         const std::vector<std::u16string_view>& translated, std::vector<std::string>& messages) {
+    if (original.empty() && translated.empty())
+        return;
     const std::vector<Conversion> oc = Parsed(original);
     const std::vector<Conversion> tc = Parsed(translated);
     const Arguments o = ArgumentsOf(oc);

@@ -277,6 +277,8 @@ bool IsBareWord(std::u16string_view tag) {
 void CompareTags(const std::vector<std::u16string_view>& original, std::size_t originalBracketed,
                  const std::vector<std::u16string_view>& translated, std::size_t translatedBracketed,
                  std::vector<std::string>& messages) {
+    if (original.empty() && translated.empty())
+        return;
     std::vector<Tag> o, t;
     std::transform(original.begin(), original.end(), std::back_inserter(o), Parsed);
     std::transform(translated.begin(), translated.end(), std::back_inserter(t), Parsed);
