@@ -159,8 +159,8 @@ struct Use {
 };
 
 struct Arguments {
-    std::vector<std::vector<Use>> uses;     // [k] for argument k; [0] unused
-    std::vector<std::u16string> noArgument; // their shapes
+    std::vector<std::vector<Use>> uses; // [k] for argument k; [0] unused
+    std::size_t errorTexts = 0;         // glibc's %m, which reads no argument
     bool numbered = false;
     bool mixed = false; // numbered and plain, which C leaves undefined
 };
@@ -182,8 +182,8 @@ Arguments ArgumentsOf(const std::vector<Conversion>& conversions) {
         a.uses[k].push_back(use);
     };
     for (const Conversion& c : conversions) {
-        if (c.type.empty()) {
-            a.noArgument.push_back(c.shape); // "%m" and "%3$m" alike
+        if (c.type.empty()) { // "%m", "%3$m"
+            ++a.errorTexts;
             continue;
         }
         if (c.widthArg >= 0)
@@ -255,13 +255,9 @@ void CompareConversions(const std::vector<std::u16string_view>& original,
     const Arguments o = ArgumentsOf(oc);
     const Arguments t = ArgumentsOf(tc);
 
-    for (const std::u16string_view shape : {u"m"}) {
-        const auto inOriginal = std::count(o.noArgument.begin(), o.noArgument.end(), shape);
-        const auto inTranslation = std::count(t.noArgument.begin(), t.noArgument.end(), shape);
-        if (inOriginal != inTranslation)
-            messages.push_back("%" + Utf8(shape) + " の数が原文と違います（原文 " + std::to_string(inOriginal) +
-                               " 個、訳文 " + std::to_string(inTranslation) + " 個）");
-    }
+    if (o.errorTexts != t.errorTexts)
+        messages.push_back("%m の数が原文と違います（原文 " + std::to_string(o.errorTexts) + " 個、訳文 " +
+                           std::to_string(t.errorTexts) + " 個）");
     if (t.mixed && !o.mixed) {
         messages.push_back("番号付きの引数と番号なしの引数が混ざっています：すべてに番号を付けてください");
         return;
