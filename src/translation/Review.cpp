@@ -318,31 +318,38 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
         return out;
     };
 
-    // Other tokens in kind and number: each of the original's takes one equal token of the translation.
-    std::vector<std::u16string_view> missing = texts(o, ot, TK::Other);
-    std::vector<std::u16string_view> added = texts(t, tt, TK::Other);
-    std::erase_if(missing, [&added](std::u16string_view token) {
-        const auto match = std::find(added.begin(), added.end(), token);
-        if (match == added.end())
-            return false;
-        added.erase(match);
-        return true;
-    });
-    if (!missing.empty() || !added.empty()) {
-        std::string message = "トークンが原文と違います（";
-        if (!missing.empty())
-            message += "足りない：" + Listed(missing);
-        if (!missing.empty() && !added.empty())
-            message += " ";
-        if (!added.empty())
-            message += "余分：" + Listed(added);
-        add(Kind::Tokens, message + "）");
-    }
-
     std::vector<std::string> messages;
-    CompareConversions(texts(o, ot, TK::Conversion), texts(t, tt, TK::Conversion), messages);
-    CompareTags(texts(o, ot, TK::Tag), texts(o, ot, TK::BracketedText).size(), texts(t, tt, TK::Tag),
-                texts(t, tt, TK::BracketedText).size(), messages);
+    // A translation that keeps every token in its order keeps their kinds, numbers, arguments and elements, and
+    // only where its line breaks stand is left to check: most texts are so, and skip the lists built below.
+    const bool sameTokens =
+        std::equal(ot.begin(), ot.end(), tt.begin(), tt.end(), [&](const TextToken& a, const TextToken& b) {
+            return a.What == b.What && o.substr(a.At, a.Size) == t.substr(b.At, b.Size);
+        });
+    if (!sameTokens) {
+        // Other tokens in kind and number: each of the original's takes one equal token of the translation.
+        std::vector<std::u16string_view> missing = texts(o, ot, TK::Other);
+        std::vector<std::u16string_view> added = texts(t, tt, TK::Other);
+        std::erase_if(missing, [&added](std::u16string_view token) {
+            const auto match = std::find(added.begin(), added.end(), token);
+            if (match == added.end())
+                return false;
+            added.erase(match);
+            return true;
+        });
+        if (!missing.empty() || !added.empty()) {
+            std::string message = "トークンが原文と違います（";
+            if (!missing.empty())
+                message += "足りない：" + Listed(missing);
+            if (!missing.empty() && !added.empty())
+                message += " ";
+            if (!added.empty())
+                message += "余分：" + Listed(added);
+            messages.push_back(message + "）");
+        }
+        CompareConversions(texts(o, ot, TK::Conversion), texts(t, tt, TK::Conversion), messages);
+        CompareTags(texts(o, ot, TK::Tag), texts(o, ot, TK::BracketedText).size(), texts(t, tt, TK::Tag),
+                    texts(t, tt, TK::BracketedText).size(), messages);
+    }
     CompareLineBreaks(o, ot, t, tt, messages);
     for (std::string& message : messages)
         add(Kind::Tokens, std::move(message));
