@@ -136,10 +136,10 @@ review --original ORIGINAL TRANSLATION
       ORIGINAL's is not;
     - printf conversions as C reads them (flags, width, precision, length; %% is none): plain ones take their
       arguments in order, numbered ones (%2$s) by number, and either text may number what the other leaves
-      plain. A finding names an argument that is missing, added, read as another type ("%2$s の型が違います
-      （原文 %d）"; %d and %i are one type, and so are %lld, %qd and %I64d) or shown in another format (%5.1f
-      against %5.2f); plain arguments read in another order ("引数の順序が違います", with the numbered
-      conversions to write instead); numbered and plain conversions mixed in one text;
+      plain. A finding names an argument that is missing, added, read as another type
+      ("%2$s の型が違います（原文 %d）"; %d and %i are one type, and so are %lld, %qd and %I64d) or shown in
+      another format (%5.1f against %5.2f); plain arguments read in another order ("引数の順序が違います", with
+      the numbered conversions to write instead); numbered and plain conversions mixed in one text;
     - tags that differ, compared as elements: the same tags (<b>, </color>, <br/>, <color=red>, <font
       size="3">; <image/> is <image />), each closing after its own opening, nested as in ORIGINAL; whole
       elements may change places. Other angle brackets are text: <標準入力>, <standard input>, <%s>, a bracketed
