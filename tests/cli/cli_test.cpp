@@ -803,12 +803,11 @@ TEST_F(Cli, review_lists_findings_as_compilers_do_and_exits_by_them) {
 
     r = Run({"review", "--original", "orig.str", "--csv", "findings.csv", "tr.str"});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(ReadAll(dir_ / "findings.csv"),
-              Sj("行,識別,種類,原文,訳文,内容\r\n"
-                 "4,a,トークン,%d 個,items,原文の %d が訳文にありません\r\n"
-                 "7,b,未翻訳,はい,はい,未翻訳です（原文と同じ）\r\n"
-                 "13,new,原文なし,,New,原文にない ID です\r\n"
-                 "13,gone,翻訳なし,消えた,,翻訳にありません\r\n"));
+    EXPECT_EQ(ReadAll(dir_ / "findings.csv"), Sj("行,識別,種類,原文,訳文,内容\r\n"
+                                                 "4,a,トークン,%d 個,items,原文の %d が訳文にありません\r\n"
+                                                 "7,b,未翻訳,はい,はい,未翻訳です（原文と同じ）\r\n"
+                                                 "13,new,原文なし,,New,原文にない ID です\r\n"
+                                                 "13,gone,翻訳なし,消えた,,翻訳にありません\r\n"));
     r = Run({"review", "--original", "orig.str", "--csv", "-", "--csv-encoding", "utf-8", "tr.str"});
     EXPECT_EQ(r.out, "\xEF\xBB\xBF" + strio::ansi::ToUtf8(ReadAll(dir_ / "findings.csv")));
 
