@@ -31,10 +31,11 @@ bench: deps
 # Each target runs FUZZ_SECONDS over its corpus fuzz/corpus-NAME (kept) and build/fuzz/corpus-NAME (what it found).
 # Only the fuzz targets are built. The merge's plain scan costs rows x lines, so its inputs stay short.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= strfile diagnostics merge
+FUZZ_TARGETS ?= strfile diagnostics merge csv
 FUZZ_FLAGS_strfile := -max_len=65536
 FUZZ_FLAGS_diagnostics := -max_len=65536
 FUZZ_FLAGS_merge := -max_len=1024 -len_control=0
+FUZZ_FLAGS_csv := -max_len=4096
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZTREE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBROOK_BUILD_TESTS=OFF \
 	    -DVELBROOK_BUILD_UI=OFF -DVELBROOK_BUILD_FUZZ=ON -DVELBROOK_WERROR=ON

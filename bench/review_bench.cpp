@@ -8,7 +8,6 @@
 // Each figure is the fastest of its repetitions, the machine being shared; times are wall clock.
 // With VELBROOK_REVIEW_DATA set to a folder, its old.str and old_tr.str are taken instead (an original and its
 // translation, as gen_translation.py writes them).
-#include "EntryLines.h"
 #include "Review.h"
 #include "StrGenerator.h"
 #include "uTarvStrIo.h"
@@ -20,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 
 namespace {
 
@@ -86,11 +84,7 @@ Read ReadFile(const std::string& file, bool lines) {
         strio::LoadCheckedStrFile(file, read.entries);
         return read;
     }
-    // As velbrook-cli reads it: the lines on a second thread meanwhile.
-    std::future<std::vector<long long>> entryLines =
-        std::async(std::launch::async, [&file] { return translation::ReadEntryLines(file); });
-    strio::LoadCheckedStrFile(file, read.entries);
-    read.lines = entryLines.get();
+    strio::LoadCheckedStrFile(file, read.entries, read.lines);
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "Carry.h"
+#include "DefaultOriginal.h"
 #include "Merge.h"
 #include "SortProc.h"
 #include "StrDiagnostics.h"
@@ -82,22 +83,27 @@ carry --translation OLD_TR [--original ORIG] FILE...
   Carries a translation over to a new version of its original, as the window's command 翻訳を引き継いで保存...
   does. The FILEs are the versions of the original, oldest first, merged as merge does (with its summary
   lines), so the last FILE is the new original. OLD_TR is the translation, an STR file with the same IDs, and
-  ORIG the version of the original it was made from; without --original, the FILE before the last (a single
-  FILE without --original is a usage error: there is nothing to compare with).
+  ORIG the version of the original it was made from; without --original, the last FILE before the newest one
+  whose entries differ from the newest's (the newest merged again is passed over), named on standard error as
+  "翻訳の原文：FILE"; where there is none (a single FILE, or one version merged twice), exit 2 with
+  "velbrook-cli: 翻訳の原文を --original で指定してください".
   Every row the new original holds (追加, 更新 or 同一; a row without a state is gone from it and not written)
-  gives one entry, in display order, with the row's ID. It is carried (OLD_TR's text written) when
+  gives one entry, in display order, with the row's ID; the entries of an ID that occurs several times stand in
+  the order the new original has them, so that OUT pairs with the new original entry by entry next time. It is carried (OLD_TR's text written) when
     - ORIG has an entry of the row's ID (letter case ignored, as the merge matches IDs) with the row's current
       text, byte for byte: the text the translation was made from is still the text to translate;
     - OLD_TR has the entry that goes with that one: the j-th entry of an ID in ORIG goes with the j-th entry of
       that ID in OLD_TR, in file order (rows of an ID that occurs several times take ORIG's entries with their
-      text in turn, in number order);
+      text in turn, in the new original's order);
     - and the translated text is no untranslated copy: not empty where ORIG's text is not, and not equal to
       ORIG's text where that holds Japanese letters (hiragana, katakana, kanji).
   Every other row gets the new original's text, to translate.
   Then standard error gets "書込：N 引継：K 未翻訳：M": entries written, carried, left to translate (with --todo
   or --suggest followed by " 候補：S": of those, the ones with a suggestion, below); where
   nothing was carried although OLD_TR holds IDs of the new original, also the line
-  "引継：0 — 翻訳とその原文の指定を確かめてください".
+  "引継：0 — 翻訳とその原文の指定を確かめてください"; where OLD_TR and ORIG do not hold the same IDs as often
+  (an ID, or an occurrence of one, in only one of them), also "翻訳と原文の ID が N 件食い違っています — 原文の
+  指定を確かめてください". Either way the outputs are written.
   An OLD_TR or ORIG that fails the format check or cannot be read: exit 2 as for a FILE, nothing is written.
 
   -o OUT         Writes the new translation as an STR file in the layout of the Save command ("-": standard
@@ -129,7 +135,8 @@ Outputs: "-" is standard output, and so is any name of the program's own descrip
 review --original ORIGINAL TRANSLATION
   Checks TRANSLATION entry by entry against ORIGINAL, the version of the original it was made from, as the
   window's command 翻訳を確認... does. Entries are paired as carry pairs them (IDs matched with letter case
-  ignored, the j-th entry of an ID in ORIGINAL with the j-th of that ID in TRANSLATION). Findings:
+  ignored, the j-th entry of an ID in ORIGINAL with the j-th of that ID in TRANSLATION). A file saved as UTF-8
+  is noted as merge notes it. Findings:
     - an entry of ORIGINAL without its entry in TRANSLATION (the line is ORIGINAL's), an ID that ORIGINAL
       lacks, an ID more often in TRANSLATION than in ORIGINAL;
     - an untranslated copy (a text equal to ORIGINAL's that holds Japanese letters) and an empty text where
@@ -167,18 +174,24 @@ fill --todo CSV -o OUT TRANSLATION
   Brings the filled to-do list of carry --todo back into the translation: writes TRANSLATION to OUT ("-":
   standard output; OUT may be TRANSLATION, replaced only once the new file is complete) in the layout of the
   Save command, entries in their order, each record's 訳文 that is not empty in place of the text of the entry
-  it goes with, every other entry as it was. A record goes with the entry of its 識別 whose text is still the
-  record's 現テキスト; records of one ID with the same 現テキスト take such entries in turn.
+  it goes with, every other entry as it was. A record goes with an entry of its 識別 that still holds the
+  record's 現テキスト (or its 候補 where its 一致 is 完全: the suggestion carry --suggest wrote in), or holds the
+  訳文 already (filled at an earlier sitting: left as it is); the records of an ID go with its entries in order,
+  as many as can, most at their 現テキスト. So a list can be filled in several sittings, each brought back into
+  the same file, and bringing it back twice changes nothing.
   CSV: columns found by their header names in any order (識別 and 訳文 needed), others ignored; RFC 4180
-  quoting; CR LF or LF. Read as UTF-8 when it begins with a byte order mark, or is valid UTF-8 holding a
-  character outside ASCII (as LibreOffice and web spreadsheets save it); otherwise as Shift_JIS.
+  quoting; CR LF, LF or CR alone; 0x1A is a byte like any other. Read as UTF-8 when it begins with a byte order
+  mark, or is valid UTF-8 holding a character outside ASCII (as LibreOffice and web spreadsheets save it);
+  otherwise as Shift_JIS.
   Standard error gets the token and space findings of review for the texts filled in, "CSV:LINE: ID: message",
-  then "書込：N 反映：K": entries written, texts filled in. --token REGEX as for review.
+  then "書込：N 反映：K 反映済：J": entries written, texts filled in, records whose entry held their 訳文
+  already. --token REGEX as for review.
     exit 0  OUT written.
     exit 2  the CSV was refused, "velbrook-cli: CSV:LINE: message", and nothing written: a missing 識別 or 訳文
             column, a record with a 訳文 and no entry to go with (its ID not in TRANSLATION, or its text no
-            longer the 現テキスト), a line break in a 訳文, a character that Shift_JIS cannot hold, a quotation
-            mark never closed; or a file failed as for carry.
+            longer the 現テキスト nor the 訳文), a line break or another control character that an STR file
+            cannot keep in a 訳文, a character that Shift_JIS cannot hold, a quotation mark never closed; or a
+            file failed as for carry.
 
 --csv-encoding ENC
   The encoding of every CSV written (merge --csv, carry --todo, review --csv): sjis, Shift_JIS (CP932) without
@@ -276,10 +289,6 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
         error = "carry needs --translation OLD_TR";
         return false;
     }
-    if (carry && !m.original && m.files.size() < 2) {
-        error = "carry needs the translation's original: --original ORIG, or two FILEs or more";
-        return false;
-    }
     if (m.out == "-" && m.todo == "-") {
         error = "-o and --todo cannot both write to standard output";
         return false;
@@ -290,18 +299,22 @@ bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string&
 // Merges the FILEs into an empty table, as drops of them one by one, then clicks the columns to sort by.
 // Each file is checked and read on a second thread while the one before it is merged; its outcome, a failure
 // included, is taken in turn, after the summary of the file before.
-bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context) {
+// With `fingerprints`, each file's EntriesFingerprint is appended to it.
+bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& context,
+                std::vector<std::uint64_t>* fingerprints = nullptr) {
     struct Loaded {
         strio::PackedStrList list;
         bool savedAsUtf8 = false;
+        std::uint64_t fingerprint = 0;
     };
-    auto load = [](const std::string& file) {
-        return std::async(std::launch::async, [file] {
+    auto load = [fingerprints](const std::string& file) {
+        return std::async(std::launch::async, [file, fingerprints] {
             std::optional<Loaded> loaded(std::in_place);
             if (!strio::CheckAndLoadStrFile(file, loaded->list))
-                loaded.reset();
-            else
-                loaded->savedAsUtf8 = strio::IsSavedAsUtf8(file);
+                return std::optional<Loaded>();
+            loaded->savedAsUtf8 = strio::IsSavedAsUtf8(file);
+            if (fingerprints)
+                loaded->fingerprint = translation::EntriesFingerprint(loaded->list);
             return loaded;
         });
     };
@@ -321,6 +334,8 @@ bool MergeFiles(const MergeArgs& m, table::ComparisonTable& rows, Context& conte
         if (i + 1 < m.files.size())
             next = load(m.files[i + 1]);
         NoteUtf8(m.files[i], loaded->savedAsUtf8);
+        if (fingerprints)
+            fingerprints->push_back(loaded->fingerprint);
         table::MergeCounts counts = table::MergeStrings(rows, std::move(loaded->list));
         std::cerr << table::SummaryText(counts) << '\n';
     }
@@ -352,21 +367,39 @@ int RunMerge(const std::vector<std::string>& args, Context& context) {
     return 0;
 }
 
+// A command refused for what its arguments name, `message` (UTF-8) on standard error: exit 2.
+int Refuse(const std::string& message) {
+    std::cerr << "velbrook-cli: " << message << '\n';
+    return 2;
+}
+
 int RunCarry(const std::vector<std::string>& args, Context& context) {
     MergeArgs m;
     std::string error;
     if (!ParseMerge(args, m, error))
         return Usage(error);
-    // The translation and its original first: a wrong file given there stops the command before any merge.
+    // The translation and a named original first: a wrong file given there stops the command before any merge.
     strio::PackedStrList oldTranslation;
     if (!LoadFile(*m.translation, oldTranslation, context))
         return 2;
     strio::PackedStrList original;
-    if (!LoadFile(m.original ? *m.original : m.files[m.files.size() - 2], original, context))
+    if (m.original && !LoadFile(*m.original, original, context))
         return 2;
+    if (!m.original && m.files.size() < 2)
+        return Refuse("翻訳の原文を --original で指定してください");
     table::ComparisonTable rows;
-    if (!MergeFiles(m, rows, context))
+    std::vector<std::uint64_t> fingerprints;
+    if (!MergeFiles(m, rows, context, &fingerprints))
         return 2;
+    if (!m.original) {
+        const std::optional<std::size_t> taken = translation::DefaultOriginal(fingerprints);
+        if (!taken)
+            return Refuse("翻訳の原文を --original で指定してください");
+        const std::string& file = m.files[*taken];
+        std::cerr << "翻訳の原文：" << file << '\n';
+        if (!LoadFile(file, original, context))
+            return 2;
+    }
     translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, oldTranslation);
     if (m.todo || m.suggest)
         translation::AddSuggestions(carried, original, m.suggest);

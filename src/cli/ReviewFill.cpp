@@ -4,12 +4,11 @@
 
 #include "AnsiCodePage.h"
 #include "CsvReader.h"
-#include "EntryLines.h"
+#include "StrDiagnostics.h"
 #include "Fill.h"
 #include "Review.h"
 #include "TableOutput.h"
 
-#include <future>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -102,8 +101,7 @@ std::string FindingLines(const std::vector<translation::ReviewFinding>& findings
 }
 
 // The entries of a file that must pass the format check and the lines of their IDs; empty when the file fails the
-// check (said on standard error). The lines are read on a second thread while the reader reads the entries: at a
-// million entries that takes a sixth off the review (review_bench, 4.2 s to 3.5 s).
+// check (said on standard error).
 struct LoadedFile {
     strio::StrList entries;
     std::vector<long long> lines;
@@ -115,10 +113,8 @@ std::optional<LoadedFile> LoadWithLines(const std::string& file, Context& contex
         return std::nullopt;
     }
     LoadedFile loaded;
-    std::future<std::vector<long long>> lines =
-        std::async(std::launch::async, [&file] { return translation::ReadEntryLines(file); });
-    strio::LoadCheckedStrFile(file, loaded.entries);
-    loaded.lines = lines.get();
+    NoteUtf8(file, strio::IsSavedAsUtf8(file));
+    strio::LoadCheckedStrFile(file, loaded.entries, loaded.lines);
     return loaded;
 }
 

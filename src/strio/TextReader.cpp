@@ -228,6 +228,13 @@ long long TextReader::CountRest() {
     return n;
 }
 
+void TextReader::ReadRest(std::string& out) {
+    while (Fill()) {
+        out.append(cur_, end_);
+        cur_ = end_;
+    }
+}
+
 std::string_view TextReader::ReadLine() {
     // Fast path: the line ends in the buffer, by LF or CR LF, and holds no other CR and no 0x1A.
     if (Fill()) {

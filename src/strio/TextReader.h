@@ -45,6 +45,9 @@ public:
     long long Size() const noexcept { return size_; }
     // Reads and counts every byte that is left, for a report of what the reading never looked at.
     long long CountRest();
+    // Appends every byte that is left, as it stands (no line is read, 0x1A is a byte like any other), for files
+    // that are not STR text.
+    void ReadRest(std::string& out);
     // Reads no byte from offset `to` on: the data ends there. Set before the reading passes `to`.
     void StopAt(long long to) noexcept;
     // The offset in the file of the next byte to be read.

@@ -89,7 +89,8 @@ private:
     bool checking_;
 };
 
-// Hands `add` the ID and the text of each complete StringInfo / ID / Value triple, in file order. With `check`,
+// Hands `add` the ID, the text and the line of the ID of each complete StringInfo / ID / Value triple, in file
+// order. With `check`,
 // the format check reads along and false is returned as soon as a line fails it. Once `stop` is set, reading
 // ends with false.
 template <typename Add>
@@ -105,6 +106,7 @@ bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool
         if (!EqualsKeyword(t, "StringInfo", Case::Sensitive))
             continue;
         // The ID and Value lines must follow directly; a line that breaks the entry is consumed with it.
+        const long long idLine = reader.LineNumber();
         if (!lines.Next(t))
             return false;
         if (!BeginsWithKeyword(t, "ID ", Case::Sensitive))
@@ -115,7 +117,7 @@ bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool
         if (!BeginsWithKeyword(t, "Value ", Case::Sensitive))
             continue;
         ExtractKeyValue(t, value);
-        add(id, value);
+        add(id, value, idLine);
     }
     return true;
 }
@@ -123,13 +125,14 @@ bool ReadEntries(TextReader& reader, bool check, Add add, const std::atomic<bool
 } // namespace
 
 void LoadStrText(TextReader& reader, StrList& list) {
-    ReadEntries(reader, false, [&list](const std::string& id, const std::string& text) {
+    ReadEntries(reader, false, [&list](const std::string& id, const std::string& text, long long) {
         list.push_back(StrEntry{id, text});
     });
 }
 
 void LoadStrText(TextReader& reader, PackedStrList& list) {
-    ReadEntries(reader, false, [&list](const std::string& id, const std::string& text) { list.push_back(id, text); });
+    ReadEntries(reader, false,
+                [&list](const std::string& id, const std::string& text, long long) { list.push_back(id, text); });
 }
 
 void LoadStrText(std::string_view bytes, StrList& list) {
@@ -143,6 +146,20 @@ void LoadCheckedStrFile(const std::string& fileName, StrList& list) {
     if (reader.IsSpecialFile())
         throw EInOutError(5);
     LoadStrText(reader, list);
+}
+
+void LoadStrText(TextReader& reader, StrList& list, std::vector<long long>& lines) {
+    ReadEntries(reader, false, [&list, &lines](const std::string& id, const std::string& text, long long line) {
+        list.push_back(StrEntry{id, text});
+        lines.push_back(line);
+    });
+}
+
+void LoadCheckedStrFile(const std::string& fileName, StrList& list, std::vector<long long>& lines) {
+    TextReader reader(fileName);
+    if (reader.IsSpecialFile())
+        throw EInOutError(5);
+    LoadStrText(reader, list, lines);
 }
 
 namespace {
@@ -170,7 +187,8 @@ namespace {
 
 bool CheckAndLoad(TextReader& reader, PackedStrList& list, const std::atomic<bool>* stop = nullptr) {
     return ReadEntries(
-        reader, true, [&list](const std::string& id, const std::string& text) { list.push_back(id, text); }, stop);
+        reader, true, [&list](const std::string& id, const std::string& text, long long) { list.push_back(id, text); },
+        stop);
 }
 
 // Where a large file may be read in two parts at once: the start of a line near the middle that begins no part of

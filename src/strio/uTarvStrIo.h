@@ -88,6 +88,8 @@ void LoadStrFile(const std::string& fileName, StrList& list);
 // error, so that an empty list never stands in for a file that could not be read.
 void LoadCheckedStrFile(const std::string& fileName, StrList& list);
 void LoadCheckedStrFile(const std::string& fileName, PackedStrList& list);
+// The same, with the 1-based line of each entry's ID line appended to `lines`, for findings that name a line.
+void LoadCheckedStrFile(const std::string& fileName, StrList& list, std::vector<long long>& lines);
 // The format check and the reader in one pass over the file, for a file that is to be merged: true and the
 // entries appended as LoadCheckedStrFile appends them when the file passes the check, false and `list` emptied
 // when it does not. Reading stops at the first line that fails the check. Throws EInOutError when the file
@@ -101,6 +103,7 @@ bool CheckAndLoadStrText(std::string_view bytes, PackedStrList& list, long long 
 void LoadStrText(std::string_view bytes, StrList& list);
 void LoadStrText(TextReader& reader, StrList& list);
 void LoadStrText(TextReader& reader, PackedStrList& list);
+void LoadStrText(TextReader& reader, StrList& list, std::vector<long long>& lines);
 
 // Writes `list` in the STR layout. The former file is replaced only once the new content is completely
 // written: a failure leaves it whole and removes the temporary file. A pipe, a device or a descriptor's name is

@@ -28,7 +28,8 @@ std::string Caption(std::uint32_t number) {
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
-ComparisonTable::ComparisonTable(const ComparisonTable& other) : rows_(other.rows_) {
+ComparisonTable::ComparisonTable(const ComparisonTable& other)
+    : rows_(other.rows_), lastFileRows_(other.lastFileRows_) {
     CopyBytes(UsedBytes());
 }
 
@@ -40,7 +41,28 @@ ComparisonTable& ComparisonTable::operator=(const ComparisonTable& other) {
 
 void ComparisonTable::Clear() noexcept {
     rows_.clear();
+    lastFileRows_.clear();
     bytes_.Clear();
+}
+
+std::vector<std::uint32_t> ComparisonTable::LastFileOrder() const {
+    std::vector<std::uint32_t> positionOf(rows_.size()); // by number
+    std::size_t withState = 0;
+    for (std::size_t pos = 0; pos < rows_.size(); ++pos) {
+        positionOf[rows_[pos].Number - 1] = static_cast<std::uint32_t>(pos);
+        withState += rows_[pos].State != RowState::None;
+    }
+    std::vector<std::uint32_t> order;
+    order.reserve(withState);
+    if (lastFileRows_.size() == withState) {
+        for (std::uint32_t number : lastFileRows_)
+            order.push_back(positionOf[number - 1]);
+        return order;
+    }
+    for (std::uint32_t pos : positionOf)
+        if (rows_[pos].State != RowState::None)
+            order.push_back(pos);
+    return order;
 }
 
 void ComparisonTable::Reserve(std::size_t count) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The comparison table: one row for each ID met since the table was last empty, what the last merged file
@@ -61,6 +62,15 @@ public:
     // Lets go of the bytes no row points to, once they are most of what the table holds: the rows' bytes are
     // copied together and the rest freed.
     void ShedUnused();
+    // For each entry of the file merged last, in that file's order, the number of the row it marked or added:
+    // the order of the new original, which the rows' order does not keep (rows of one ID sort by text). Empty
+    // before the first merge. The merge sets it.
+    const std::vector<std::uint32_t>& LastFileRows() const noexcept { return lastFileRows_; }
+    void SetLastFileRows(std::vector<std::uint32_t> rows) noexcept { lastFileRows_ = std::move(rows); }
+    // The display positions of the rows with a state in the order of the file merged last (LastFileRows); in the
+    // order of their numbers for a table built row by row.
+    std::vector<std::uint32_t> LastFileOrder() const;
+
     // The bytes the table holds for the rows' IDs and texts.
     std::size_t HeldBytes() const noexcept { return bytes_.Size(); }
 
@@ -71,6 +81,7 @@ private:
     void CopyBytes(std::size_t used);
 
     std::vector<Row> rows_;
+    std::vector<std::uint32_t> lastFileRows_;
     strio::ByteBlocks bytes_;
 };
 

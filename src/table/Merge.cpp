@@ -53,10 +53,10 @@ void MarkRow(ComparisonTable& rows, Row& row, strio::PackedStrList& lines, std::
 }
 
 // Gives every row, in display order, the state of what the lines say about its ID; marks the lines that rows
-// took. Rows go in small batches: their slots, then the lines those name, are fetched from memory for the whole
+// took, and for each line the number of its row. Rows go in small batches: their slots, then the lines those name, are fetched from memory for the whole
 // batch before the first look-up.
 void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& sorter, std::vector<bool>& taken,
-              MergeCounts& counts, const Stepper& stepper) {
+              std::vector<std::uint32_t>& rowOfLine, MergeCounts& counts, const Stepper& stepper) {
     if (lines.empty() || rows.empty()) {
         for (std::size_t pos = 0; pos < rows.size(); ++pos)
             MarkRow(rows, rows.mutableAt(pos), lines, NameIndex::kNone, counts, stepper);
@@ -86,8 +86,10 @@ void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& so
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t begin = k == 0 ? 0 : keyEnd[k - 1];
             line[k] = index.Take(std::string_view(keys).substr(begin, keyEnd[k] - begin), hash[k]);
-            if (line[k] != NameIndex::kNone)
+            if (line[k] != NameIndex::kNone) {
                 taken[line[k]] = true;
+                rowOfLine[line[k]] = rows.at(first + k).Number;
+            }
         }
         for (std::size_t k = 0; k < count; ++k)
             MarkRow(rows, rows.mutableAt(first + k), lines, line[k], counts, stepper);
@@ -97,14 +99,14 @@ void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& so
 // Appends the lines at `rest`, in that order, as new rows, their IDs and texts copied into the table one after the
 // other, so that rows near each other have their bytes near each other too.
 void AppendNewRows(ComparisonTable& rows, const strio::PackedStrList& lines, const std::vector<std::uint32_t>& rest,
-                   MergeCounts& counts, const Stepper& stepper) {
+                   std::vector<std::uint32_t>& rowOfLine, MergeCounts& counts, const Stepper& stepper) {
     // Room for the next merge's new rows too: growing a large table moves every row.
     const std::size_t needed = rows.size() + rest.size();
     if (needed > rows.capacity())
         rows.Reserve(needed + needed / 8);
     for (std::uint32_t i : rest) {
         const strio::StrEntryView e = lines[i];
-        rows.Append(RowState::Added, e.Id, e.Text);
+        rowOfLine[i] = rows.Append(RowState::Added, e.Id, e.Text).Number;
         ++counts.Added;
         stepper.Step(1);
     }
@@ -124,7 +126,8 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, Merge
 
     LineSorter sorter;
     std::vector<bool> taken(list.size());
-    MarkRows(rows, list, sorter, taken, counts, stepper);
+    std::vector<std::uint32_t> rowOfLine(list.size());
+    MarkRows(rows, list, sorter, taken, rowOfLine, counts, stepper);
 
     std::vector<std::uint32_t> rest;
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -132,7 +135,8 @@ MergeCounts MergeStrings(ComparisonTable& rows, strio::PackedStrList list, Merge
             rest.push_back(static_cast<std::uint32_t>(i));
     std::vector<bool>().swap(taken);
     sorter.Sort(list, rest);
-    AppendNewRows(rows, list, rest, counts, stepper);
+    AppendNewRows(rows, list, rest, rowOfLine, counts, stepper);
+    rows.SetLastFileRows(std::move(rowOfLine));
     list.clear();
     rows.ShedUnused();
     SortRows(rows, 0);

@@ -31,6 +31,14 @@ NameIndex::NameIndex(const strio::PackedStrList& lines)
               return static_cast<const strio::PackedStrList*>(l)->EntryAddress(i);
           }) {}
 
+NameIndex::NameIndex(const std::vector<std::string_view>& names)
+    : NameIndex(
+          &names, names.size(),
+          [](const void* l, std::uint32_t i) noexcept { return (*static_cast<const std::vector<std::string_view>*>(l))[i]; },
+          [](const void* l, std::uint32_t i) noexcept -> const void* {
+              return (*static_cast<const std::vector<std::string_view>*>(l))[i].data();
+          }) {}
+
 NameIndex::NameIndex(const void* lines, std::size_t count, NameOf nameOf, EntryOf entryOf)
     : lines_(lines), nameOf_(nameOf), entryOf_(entryOf) {
     if (count >= kSpent)

@@ -25,6 +25,8 @@ public:
     // Entries are taken as already split into name (Id) and value (Text). `lines` must outlive the index.
     explicit NameIndex(const strio::StrList& lines);
     explicit NameIndex(const strio::PackedStrList& lines);
+    // Over bare names, line i being names[i].
+    explicit NameIndex(const std::vector<std::string_view>& names);
 
     // Puts the lines of every group that holds more than one into sorted order.
     void SortGroups(const strio::PackedStrList& lines, LineSorter& sorter);

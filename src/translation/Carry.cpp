@@ -1,5 +1,6 @@
 #include "Carry.h"
 
+#include "EntriesInTurn.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
 #include "TranslationPairs.h"
@@ -11,55 +12,6 @@ namespace translation {
 namespace {
 
 constexpr std::uint32_t kNone = CarriedEntry::kNone;
-
-// The rows' display positions in the order of their numbers.
-std::vector<std::uint32_t> ByNumber(const table::ComparisonTable& rows) {
-    std::vector<std::uint32_t> positions(rows.size());
-    for (std::size_t pos = 0; pos < rows.size(); ++pos)
-        positions[rows.at(pos).Number - 1] = static_cast<std::uint32_t>(pos);
-    return positions;
-}
-
-// The original's entries of one ID with a given text, taken one at a time in file order.
-class TextMatches {
-public:
-    TextMatches(const strio::PackedStrList& original, const table::NameIndex& ids)
-        : original_(original), ids_(ids), used_(original.size(), false), start_(original.size(), kUnset) {}
-
-    // For the ID whose first line is `first` (or none: kNone).
-    std::uint32_t TakeFrom(std::uint32_t first, std::string_view text) {
-        if (first == kNone)
-            return kNone;
-        if (ids_.Next(first) == kNone) // an ID of one line, the most common
-            return Take(first, text) ? first : kNone;
-        // An ID of many lines with one text takes them one after another: the lines taken at its head are passed
-        // over once, not at every look-up.
-        std::uint32_t& start = start_[first];
-        std::uint32_t line = start == kUnset ? first : start;
-        while (line != kNone && used_[line])
-            line = ids_.Next(line);
-        start = line;
-        for (; line != kNone; line = ids_.Next(line))
-            if (Take(line, text))
-                return line;
-        return kNone;
-    }
-
-private:
-    static constexpr std::uint32_t kUnset = kNone - 1;
-
-    bool Take(std::uint32_t line, std::string_view text) {
-        if (used_[line] || original_[line].Text != text)
-            return false;
-        used_[line] = true;
-        return true;
-    }
-
-    const strio::PackedStrList& original_;
-    const table::NameIndex& ids_;
-    std::vector<bool> used_;
-    std::vector<std::uint32_t> start_; // for each ID of several lines, by its first, the first line not taken
-};
 
 // Whether the translation holds the ID of any row with a state.
 bool HasIdOfRows(const strio::PackedStrList& translation, const table::ComparisonTable& rows) {
@@ -74,6 +26,33 @@ bool HasIdOfRows(const strio::PackedStrList& translation, const table::Compariso
             return true;
     }
     return false;
+}
+
+// The rows of the new original, `inFileOrder` (display positions in its file's order), in display order with the
+// rows of each ID put in file order among themselves: the k-th place of an ID's rows in the table takes the ID's
+// k-th entry of the file. So a translation written in this order pairs with its original entry by entry, and the
+// IDs keep the table's order.
+std::vector<std::uint32_t> WritingOrder(const table::ComparisonTable& rows, const std::vector<std::uint32_t>& inFileOrder) {
+    std::vector<std::string_view> names;
+    names.reserve(inFileOrder.size());
+    for (std::uint32_t pos : inFileOrder)
+        names.push_back(rows.at(pos).Id);
+    const table::NameIndex ids(names);
+    std::vector<std::uint32_t> lineOf(rows.size(), kNone);  // by display position
+    std::vector<std::uint32_t> firstOf(names.size(), kNone); // each line's ID, by its first line
+    for (std::uint32_t line = 0; line < names.size(); ++line) {
+        lineOf[inFileOrder[line]] = line;
+        if (firstOf[line] == kNone)
+            for (std::uint32_t same = line; same != kNone; same = ids.Next(same))
+                firstOf[same] = line;
+    }
+    EntriesInTurn inTurn(ids, names.size());
+    std::vector<std::uint32_t> order;
+    order.reserve(names.size());
+    for (std::uint32_t pos = 0; pos < rows.size(); ++pos)
+        if (const std::uint32_t line = lineOf[pos]; line != kNone)
+            order.push_back(inFileOrder[inTurn.Take(firstOf[line])]);
+    return order;
 }
 
 } // namespace
@@ -92,29 +71,27 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
     carried.Pairs = PairTranslation(original, oldTranslation, originalIds);
     const TranslationPairs& pairs = carried.Pairs;
 
-    // Each row's translated text, found in the order of the rows' numbers: the one of the original's entry with
+    // Each row's translated text, found in the new original's file order: the one of the original's entry with
     // the row's text where there is one, else the one at the row's place among the rows of its ID.
     std::vector<std::uint32_t> translationOf(rows.size(), kNone);
     std::vector<bool> carries(rows.size(), false);
-    TextMatches matches(original, originalIds);
-    LinesInTurn atPlace(originalIds, original.size());
+    EntriesInTurn withText(originalIds, original.size());
+    EntriesInTurn atPlace(originalIds, original.size());
     // The rows' IDs are looked up a batch at a time, whose look-ups wait for memory together.
-    const std::vector<std::uint32_t> positions = ByNumber(rows);
+    const std::vector<std::uint32_t> inFileOrder = rows.LastFileOrder();
     table::KeyBatch batch;
-    std::uint32_t batchRows[table::NameIndex::kBatch];
     std::uint32_t firsts[table::NameIndex::kBatch];
-    for (std::size_t n = 0; n < positions.size();) {
+    for (std::size_t n = 0; n < inFileOrder.size(); n += batch.size()) {
         batch.clear();
-        for (; n < positions.size() && !batch.full(); ++n)
-            if (const table::Row& row = rows.at(positions[n]); row.State != table::RowState::None) {
-                batchRows[batch.size()] = positions[n];
-                batch.Add(row.Id);
-            }
+        while (!batch.full() && n + batch.size() < inFileOrder.size())
+            batch.Add(rows.at(inFileOrder[n + batch.size()]).Id);
         batch.First(originalIds, firsts);
         for (std::size_t k = 0; k < batch.size(); ++k) {
-            const std::uint32_t pos = batchRows[k];
-            const std::uint32_t placed = atPlace.TakeFrom(firsts[k]);
-            const std::uint32_t match = matches.TakeFrom(firsts[k], rows.at(pos).Text);
+            const std::uint32_t pos = inFileOrder[n + k];
+            const std::string_view text = rows.at(pos).Text;
+            const std::uint32_t placed = atPlace.Take(firsts[k]);
+            const std::uint32_t match =
+                withText.TakeIf(firsts[k], [&](std::uint32_t o) { return original[o].Text == text; });
             if (match != kNone && pairs.OfOriginal[match] != kNone) {
                 translationOf[pos] = pairs.OfOriginal[match];
                 carries[pos] = !pairs.UntranslatedCopy[match];
@@ -124,25 +101,26 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
         }
     }
 
+    const std::vector<std::uint32_t> order = WritingOrder(rows, inFileOrder);
     constexpr std::size_t kStep = 4096; // rows per progress step
-    carried.Entries.reserve(rows.size());
-    for (std::size_t pos = 0; pos < rows.size(); ++pos) {
-        if (progress && (pos + 1) % kStep == 0)
+    carried.Entries.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (progress && (i + 1) % kStep == 0)
             progress->Step(static_cast<std::int64_t>(kStep));
-        if (rows.at(pos).State == table::RowState::None)
-            continue;
+        const std::uint32_t pos = order[i];
         if (carries[pos]) {
-            carried.Entries.push_back({static_cast<std::uint32_t>(pos), translationOf[pos]});
+            carried.Entries.push_back({pos, translationOf[pos]});
             ++carried.Counts.Carried;
         } else {
-            carried.Entries.push_back({static_cast<std::uint32_t>(pos), kNone});
-            carried.Todo.push_back({static_cast<std::uint32_t>(pos), translationOf[pos]});
+            carried.Entries.push_back({pos, kNone});
+            carried.Todo.push_back({pos, translationOf[pos]});
             ++carried.Counts.Untranslated;
         }
     }
-    if (progress && rows.size() % kStep != 0)
-        progress->Step(static_cast<std::int64_t>(rows.size() % kStep));
+    if (const std::size_t rest = rows.size() - order.size() / kStep * kStep; progress && rest > 0)
+        progress->Step(static_cast<std::int64_t>(rest));
     carried.Counts.Written = static_cast<std::int64_t>(carried.Entries.size());
+    carried.Counts.Unpaired = UnpairedEntries(pairs);
     // Asked only where it matters: nothing carried may mean a wrong file was named.
     carried.Counts.TranslationHasIds = carried.Counts.Carried > 0 || HasIdOfRows(oldTranslation, rows);
     return carried;
@@ -188,9 +166,15 @@ std::string CarryText(const CarryCounts& counts) {
 }
 
 std::string CarryWarning(const CarryCounts& counts) {
-    if (counts.Carried != 0 || !counts.TranslationHasIds)
-        return {};
-    return "引継：0 — 翻訳とその原文の指定を確かめてください";
+    std::string warning;
+    if (counts.Carried == 0 && counts.TranslationHasIds)
+        warning = "引継：0 — 翻訳とその原文の指定を確かめてください";
+    if (counts.Unpaired > 0) {
+        if (!warning.empty())
+            warning += '\n';
+        warning += "翻訳と原文の ID が " + std::to_string(counts.Unpaired) + " 件食い違っています — 原文の指定を確かめてください";
+    }
+    return warning;
 }
 
 } // namespace translation

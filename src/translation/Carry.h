@@ -21,6 +21,7 @@ struct CarryCounts {
     std::int64_t Untranslated = 0;  // of them, with the new original's text, still to be translated
     bool TranslationHasIds = false; // whether the old translation holds any ID of the new original
     std::int64_t Suggested = -1;    // rows to translate with a suggestion; -1 where none were looked for
+    std::int64_t Unpaired = 0;      // entries of the translation or its original without one in the other
 };
 
 // A row written untranslated, and the old translation's entry that goes with it, if any (the former translation
@@ -40,8 +41,8 @@ struct CarriedEntry {
 };
 
 struct CarriedTranslation {
-    std::vector<CarriedEntry> Entries;   // the new translation, in display order
-    std::vector<TodoRow> Todo;           // the rows written untranslated, in display order
+    std::vector<CarriedEntry> Entries;   // the new translation, in the order written
+    std::vector<TodoRow> Todo;           // the rows written untranslated, in the order of Entries
     std::vector<Suggestion> Suggestions; // for each row of Todo, once AddSuggestions has looked for them
     CarryCounts Counts;
 
@@ -53,16 +54,18 @@ struct CarriedTranslation {
     TranslationPairs Pairs; // the old translation's entries paired with those of its original
 };
 
-// One entry for every row with a state ("追加", "更新" or "同一"), in display order, under the row's ID. A row is
+// One entry for every row with a state ("追加", "更新" or "同一"), under the row's ID, in display order, except that
+// the rows of one ID stand in the order that the new original (the file merged last) has them: the carried file,
+// taken as the next version's translation with the new original as its original, pairs entry by entry. A row is
 // carried, with the old translation's text, when
 //  - the translation's original has an entry of the row's ID (as the merge matches IDs) with the row's current
-//    text, byte for byte; rows of one ID take such entries in turn, in the order of the rows' numbers;
+//    text, byte for byte; rows of one ID take such entries in turn, in the new original's order;
 //  - the old translation has the entry that goes with that one (TranslationPairs.h);
 //  - and that translated text is no untranslated copy (IsUntranslatedCopy).
-// Every other row is written with its current text and goes to the to-do list, with the translated text that goes
-// with it: the one of its original's entry, else the old translation's entry of its ID at the row's place among
-// the rows of that ID, in number order (the one paired with the original's entry at that place). `progress` gets
-// one step per row and may be null.
+// Every other row is written with its current text and goes to the to-do list (in the order of the entries), with
+// the translated text that goes with it: the one of its original's entry, else the old translation's entry of its
+// ID at the row's place among the rows of that ID in the new original's order (the one paired with the original's
+// entry at that place). `progress` gets one step per row and may be null.
 CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const strio::PackedStrList& original,
                                     const strio::PackedStrList& oldTranslation,
                                     table::MergeProgress* progress = nullptr);
@@ -75,8 +78,10 @@ void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& ori
 // "書込：N 引継：K 未翻訳：M", and " 候補：S" where suggestions were looked for; UTF-8.
 std::string CarryText(const CarryCounts& counts);
 
-// Where nothing was carried although the old translation holds IDs of the new original, most likely the wrong
-// translation or original was named: "引継：0 — 翻訳とその原文の指定を確かめてください"; else empty.
+// The warnings that a wrong translation or original was most likely named, a line each, or empty: where nothing
+// was carried although the old translation holds IDs of the new original, "引継：0 — 翻訳とその原文の指定を確かめて
+// ください"; where the translation and its original do not hold the same IDs as often, "翻訳と原文の ID が N 件
+// 食い違っています — 原文の指定を確かめてください".
 std::string CarryWarning(const CarryCounts& counts);
 
 } // namespace translation

@@ -8,6 +8,15 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
+// The length of the line end at `pos`: CR LF, LF or a CR alone (as old Mac spreadsheets save); 0 for none.
+std::size_t LineEnd(std::string_view bytes, std::size_t pos) {
+    if (bytes[pos] == '\n')
+        return 1;
+    if (bytes[pos] != '\r')
+        return 0;
+    return pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? 2 : 1;
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes) noexcept {
@@ -53,10 +62,7 @@ std::string ReadCsvFile(const std::string& fileName) {
     std::string bytes;
     if (reader.Size() > 0)
         bytes.reserve(static_cast<std::size_t>(reader.Size()));
-    while (!reader.Eof()) {
-        bytes += reader.ReadLine();
-        bytes += '\n';
-    }
+    reader.ReadRest(bytes);
     return bytes;
 }
 
@@ -80,8 +86,8 @@ CsvReader::CsvReader(std::string_view bytes) : bytes_(bytes) {
 bool CsvReader::Next(CsvRecord& record) {
     record.Fields.clear();
     // Blank lines hold no record.
-    while (pos_ < bytes_.size() && (bytes_[pos_] == '\n' || bytes_.substr(pos_).starts_with("\r\n"))) {
-        pos_ += bytes_[pos_] == '\n' ? 1 : 2;
+    while (pos_ < bytes_.size() && LineEnd(bytes_, pos_) > 0) {
+        pos_ += LineEnd(bytes_, pos_);
         ++line_;
     }
     if (pos_ >= bytes_.size() || unclosed_ != 0)
@@ -92,6 +98,12 @@ bool CsvReader::Next(CsvRecord& record) {
     bool fieldStart = true; // no byte of the field read yet
     long long quoteLine = 0;
     while (pos_ < bytes_.size()) {
+        if (const std::size_t end = LineEnd(bytes_, pos_); end > 0 && !quoted) {
+            pos_ += end;
+            ++line_;
+            record.Fields.push_back(std::move(field));
+            return true;
+        }
         const char c = bytes_[pos_++];
         if (quoted) {
             if (c == '"') {
@@ -103,7 +115,8 @@ bool CsvReader::Next(CsvRecord& record) {
                 }
                 continue;
             }
-            if (c == '\n')
+            // A line break inside the field is kept as it stands and counted as one line.
+            if (c == '\n' || (c == '\r' && (pos_ == bytes_.size() || bytes_[pos_] != '\n')))
                 ++line_;
             field += c;
             continue;
@@ -120,12 +133,6 @@ bool CsvReader::Next(CsvRecord& record) {
             field.clear();
             fieldStart = true;
             continue;
-        }
-        if (c == '\n' || (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n')) {
-            pos_ += c == '\r' ? 1 : 0;
-            ++line_;
-            record.Fields.push_back(std::move(field));
-            return true;
         }
         field += c; // a quotation mark inside an unquoted field, or after a closed one, is kept as it stands
     }

@@ -6,8 +6,8 @@
 #include <vector>
 
 // Reading CSV as RFC 4180 has it, the counterpart of the writer in CsvTable.h: fields separated by commas, records
-// ended by CR LF or LF, a field in quotation marks may hold commas, line breaks and doubled quotation marks, and a
-// last record without a line end is read as any other.
+// ended by CR LF, LF or a CR alone, a field in quotation marks may hold commas, line breaks and
+// doubled quotation marks, and a last record without a line end is read as any other.
 namespace translation {
 
 // What a spreadsheet saved: UTF-8 with a byte order mark; UTF-8 without one where the whole file is valid UTF-8
@@ -16,8 +16,8 @@ enum class CsvFileEncoding { ShiftJis, Utf8 };
 CsvFileEncoding DetectCsvEncoding(std::string_view bytes) noexcept;
 bool IsValidUtf8(std::string_view bytes) noexcept;
 
-// The bytes of a CSV file, its lines ended by LF whether they were ended by CR LF or LF (a lone CR is dropped, and
-// 0x1A ends the text, as the STR reader has it). Throws EInOutError when the file cannot be read.
+// The bytes of a CSV file, as they stand: a CSV file is no STR text, and 0x1A ends nothing in it. Throws
+// EInOutError when the file cannot be read.
 std::string ReadCsvFile(const std::string& fileName);
 
 struct CsvRecord {

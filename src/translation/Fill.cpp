@@ -5,6 +5,11 @@
 #include "LocaleKey.h"
 #include "NameIndex.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <utility>
+
 namespace translation {
 
 namespace {
@@ -34,6 +39,138 @@ std::string FirstUnheld(std::string_view utf8) {
     return std::string(utf8); // each alone comes back, together they do not
 }
 
+// Whether an STR file keeps `text` as it stands: written in the STR layout and read back, it comes back the same.
+// Only control characters can fail that: a CR or LF breaks the line, 0x1A ends the file.
+bool StrKeeps(std::string_view text) {
+    bool control = false;
+    for (char c : text)
+        control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    if (!control)
+        return true;
+    std::string bytes;
+    strio::AppendStrHeader(bytes, 1);
+    strio::AppendStrEntry(bytes, "ID", text);
+    strio::StrList back;
+    strio::LoadStrText(bytes, back);
+    return back.size() == 1 && back[0].Text == text;
+}
+
+// The first control character of `text` that an STR file cannot keep, as "U+001A".
+std::string UnkeptControl(std::string_view text) {
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 || b == 0x7F) && !StrKeeps(std::string(1, c))) {
+            char name[8];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(b));
+            return name;
+        }
+    }
+    return "?";
+}
+
+// A record of the list, as the matching needs it; texts in code page bytes.
+struct Record {
+    long long Line = 0;
+    std::string Id;         // UTF-8, for messages
+    std::string Current;    // 現テキスト
+    std::string Suggested;  // 候補 where 一致 is 完全
+    std::string Translated; // 訳文
+    bool Exact = false;
+    bool AnyText = false;   // no 現テキスト column: any entry of the ID will do
+    std::uint32_t First = kNone; // the first entry of its ID in the translation
+};
+
+// Whether the entry still holds the text the list was made for: the record's current text (2), or the exact
+// suggestion that the carry may have written in its place (1); 0 for neither.
+int StillToFill(const Record& r, std::string_view text) {
+    if (r.AnyText || text == r.Current)
+        return 2;
+    return r.Exact && text == r.Suggested ? 1 : 0;
+}
+
+// Whether the entry holds the record's 訳文 already, filled at an earlier sitting.
+bool FilledBefore(const Record& r, std::string_view text) {
+    return !r.Translated.empty() && text == r.Translated;
+}
+
+// The entry of each record (kNone for none). The records of an ID go with its entries in order, as the list was
+// made: the k-th record with the k-th entry still to translate. An entry may hold the record's text to translate or
+// its 訳文 already; since a carried entry may hold the same 訳文 or suggestion too, the records of an ID are matched
+// to its entries as a whole: as many records as can be, and of those ways the one where most records find their
+// current text, then their suggestion. An ID of very many records and entries (more than kMostPairs pairs to weigh) takes its entries in
+// turn instead.
+std::vector<std::uint32_t> MatchRecords(const std::vector<Record>& records, const strio::StrList& translation,
+                                        const table::NameIndex& ids) {
+    constexpr std::size_t kMostPairs = std::size_t{1} << 22;
+    std::vector<std::uint32_t> entryOf(records.size(), kNone);
+    // The records grouped by ID, in list order within each.
+    std::vector<std::uint32_t> order(records.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return records[a].First < records[b].First; });
+    std::vector<std::uint32_t> group, entries;
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin;
+        while (end < order.size() && records[order[end]].First == records[order[begin]].First)
+            ++end;
+        const std::uint32_t first = records[order[begin]].First;
+        group.assign(order.begin() + static_cast<long>(begin), order.begin() + static_cast<long>(end));
+        begin = end;
+        if (first == kNone)
+            continue;
+        entries.clear();
+        for (std::uint32_t e = first; e != kNone; e = ids.Next(e))
+            entries.push_back(e);
+        const std::size_t m = group.size(), n = entries.size();
+        auto accepts = [&](std::size_t i, std::size_t j) {
+            const Record& r = records[group[i]];
+            const std::string& text = translation[entries[j]].Text;
+            return StillToFill(r, text) > 0 || FilledBefore(r, text);
+        };
+        if ((m + 1) * (n + 1) > kMostPairs) {
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < m; ++i) {
+                std::size_t at = j;
+                while (at < n && !accepts(i, at))
+                    ++at;
+                if (at < n) {
+                    entryOf[group[i]] = entries[at];
+                    j = at + 1;
+                }
+            }
+            continue;
+        }
+        // best[i][j]: the most records matched, then the most of them at their current text, then at their
+        // suggestion, among the first i records and the first j entries, in order.
+        using Score = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+        std::vector<Score> best((m + 1) * (n + 1), Score{0, 0, 0});
+        auto at = [&](std::size_t i, std::size_t j) -> Score& { return best[i * (n + 1) + j]; };
+        for (std::size_t i = 1; i <= m; ++i)
+            for (std::size_t j = 1; j <= n; ++j) {
+                Score score = std::max(at(i - 1, j), at(i, j - 1));
+                if (accepts(i - 1, j - 1)) {
+                    const auto [matched, current, suggested] = at(i - 1, j - 1);
+                    const int toFill = StillToFill(records[group[i - 1]], translation[entries[j - 1]].Text);
+                    score = std::max(score, Score{matched + 1, current + (toFill == 2), suggested + (toFill == 1)});
+                }
+                at(i, j) = score;
+            }
+        for (std::size_t i = m, j = n; i > 0 && j > 0;) {
+            if (at(i, j) == at(i, j - 1)) {
+                --j;
+            } else if (at(i, j) == at(i - 1, j)) {
+                --i;
+            } else {
+                entryOf[group[i - 1]] = entries[j - 1];
+                --i;
+                --j;
+            }
+        }
+    }
+    return entryOf;
+}
+
 } // namespace
 
 FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& translation, const TokenRules& rules) {
@@ -47,6 +184,7 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
         filled.Texts.clear();
         filled.Findings.clear();
         filled.Filled = 0;
+        filled.AlreadyFilled = 0;
         return std::move(filled);
     };
 
@@ -65,14 +203,16 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
     const long long headerLine = header.empty() ? 1 : record.Line;
     const int idColumn = ColumnOf(header, "識別");
     const int currentColumn = ColumnOf(header, "現テキスト");
+    const int suggestedColumn = ColumnOf(header, "候補");
+    const int matchColumn = ColumnOf(header, "一致");
     const int translatedColumn = ColumnOf(header, "訳文");
     if (idColumn < 0)
         return refuse(headerLine, "「識別」の列がありません");
     if (translatedColumn < 0)
         return refuse(headerLine, "「訳文」の列がありません");
 
+    std::vector<Record> records;
     const table::NameIndex ids(translation);
-    std::vector<bool> taken(translation.size(), false);
     const std::string none;
     std::string key;
     while (reader.Next(record)) {
@@ -87,39 +227,44 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
         if (utf8)
             if (const std::string unheld = FirstUnheld(text); !unheld.empty())
                 return refuse(record.Line, "訳文に Shift_JIS にない文字「" + unheld + "」があります");
-
-        // The entry of the record's ID whose text is still the record's current text, not taken before.
+        Record r;
+        r.Line = record.Line;
+        r.Id = shown(field(idColumn));
+        r.Translated = bytes(text);
+        if (!StrKeeps(r.Translated))
+            return refuse(record.Line, "訳文に STR ファイルに書けない制御文字（" + UnkeptControl(r.Translated) +
+                                           "）があります");
+        r.AnyText = currentColumn < 0;
+        r.Current = currentColumn >= 0 ? bytes(field(currentColumn)) : std::string();
+        r.Exact = matchColumn >= 0 && shown(field(matchColumn)) == "完全";
+        r.Suggested = r.Exact ? bytes(field(suggestedColumn)) : std::string();
         key.clear();
         table::AppendFoldKey(bytes(field(idColumn)), key);
-        const std::string current = currentColumn >= 0 ? bytes(field(currentColumn)) : std::string();
-        bool idFound = false;
-        std::uint32_t entry = kNone;
-        for (std::uint32_t line = ids.First(key, table::NameIndex::Hash(key)); line != table::NameIndex::kNone;
-             line = ids.Next(line)) {
-            idFound = true;
-            if (!taken[line] && (currentColumn < 0 || translation[line].Text == current)) {
-                entry = line;
-                break;
-            }
-        }
-        if (entry == kNone) {
-            if (text.empty())
-                continue; // nothing to bring back
-            const std::string id = shown(field(idColumn));
-            return refuse(record.Line, idFound ? "識別「" + id + "」のテキストが現テキストと一致しません"
-                                               : "識別「" + id + "」が翻訳にありません");
-        }
-        taken[entry] = true;
-        if (text.empty())
-            continue;
-        filled.TextOf[entry] = static_cast<std::uint32_t>(filled.Texts.size());
-        filled.Texts.push_back(bytes(text));
-        ++filled.Filled;
-        CheckTexts(translation[entry].Text, filled.Texts.back(), rules, record.Line, translation[entry].Id,
-                   filled.Findings);
+        r.First = ids.First(key, table::NameIndex::Hash(key));
+        records.push_back(std::move(r));
     }
     if (reader.Unclosed() != 0)
         return refuse(reader.Unclosed(), "引用符が閉じていません");
+
+    const std::vector<std::uint32_t> entryOf = MatchRecords(records, translation, ids);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const Record& r = records[k];
+        const std::uint32_t entry = entryOf[k];
+        if (r.Translated.empty())
+            continue; // nothing to bring back
+        if (entry == kNone)
+            return refuse(r.Line, r.First != kNone ? "識別「" + r.Id + "」のテキストが現テキストと一致しません"
+                                                   : "識別「" + r.Id + "」が翻訳にありません");
+        if (translation[entry].Text == r.Translated) {
+            ++filled.AlreadyFilled;
+            continue;
+        }
+        filled.TextOf[entry] = static_cast<std::uint32_t>(filled.Texts.size());
+        filled.Texts.push_back(r.Translated);
+        ++filled.Filled;
+        CheckTexts(translation[entry].Text, filled.Texts.back(), rules, r.Line, translation[entry].Id,
+                   filled.Findings);
+    }
     return filled;
 }
 
@@ -129,7 +274,8 @@ strio::StrEntryView FilledTranslation::Entry(std::size_t i) const noexcept {
 }
 
 std::string FillText(const FilledTranslation& filled) {
-    return "書込：" + std::to_string(filled.Written) + " 反映：" + std::to_string(filled.Filled);
+    return "書込：" + std::to_string(filled.Written) + " 反映：" + std::to_string(filled.Filled) +
+           " 反映済：" + std::to_string(filled.AlreadyFilled);
 }
 
 } // namespace translation

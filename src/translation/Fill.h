@@ -26,6 +26,7 @@ struct FilledTranslation {
     std::vector<std::string> Texts;    // code page bytes
     std::int64_t Written = 0;          // entries to write: all of the translation's
     std::int64_t Filled = 0;           // of them, with a text of the CSV
+    std::int64_t AlreadyFilled = 0;    // records whose entry held their 訳文 already, from an earlier sitting
     // The token and space findings of the filled texts against the texts they replace, with the CSV's lines.
     std::vector<ReviewFinding> Findings;
     std::optional<FillRefusal> Refusal; // set when the CSV cannot be taken
@@ -35,15 +36,19 @@ struct FilledTranslation {
 };
 
 // Takes each record of the CSV `csv` (its bytes, encoding found by DetectCsvEncoding) whose 訳文 is not empty into
-// the entry of `translation` it goes with: the entry of its 識別 (IDs matched as the merge matches them) whose text
-// is still the record's 現テキスト; records of one ID with the same 現テキスト take such entries in turn, in file
-// order (without a 現テキスト column, the entries of the ID in turn). Columns are found by their header names, in any
-// order; others are passed over. Refused: a missing 識別 or 訳文 column, a record with a 訳文 and without an entry to
-// go with, a line break in a 訳文, a character that Shift_JIS cannot hold, a quotation mark never closed.
+// the entry of `translation` it goes with: the next entry of its 識別 (IDs matched as the merge matches them) that
+// still holds the record's 現テキスト, or its 候補 where its 一致 is 完全 (the suggestion the carry wrote in), or
+// the 訳文 already (filled at an earlier sitting: passed over, counted in AlreadyFilled); records of one ID take
+// such entries in turn, in file order (without a 現テキスト column, the entries of the ID in turn). A record with
+// an empty 訳文 takes its entry all the same, so that the records after it find theirs. So a list can be filled in
+// several sittings, and filling it twice changes nothing. Columns are found by their header names, in any order;
+// others are passed over. Refused: a missing 識別 or 訳文 column, a record with a 訳文 and without an entry to go
+// with, a line break or another control character that an STR file cannot keep in a 訳文, a character that
+// Shift_JIS cannot hold, a quotation mark never closed.
 FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& translation,
                                   const TokenRules& rules = TokenRules());
 
-// "書込：N 反映：K", UTF-8.
+// "書込：N 反映：K 反映済：J", UTF-8.
 std::string FillText(const FilledTranslation& filled);
 
 } // namespace translation

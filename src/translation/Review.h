@@ -77,7 +77,7 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
                 std::string_view id, std::vector<ReviewFinding>& findings);
 
 // Every finding of `translation` against `original` (entries paired as TranslationPairs.h pairs them), with the
-// lines of their entries (ReadEntryLines, or the rows' numbers): first those of the translation's entries in its
+// lines of their entries (as the reader gives them, or the rows' numbers): first those of the translation's entries in its
 // order, then the original's entries that the translation lacks, in the original's order, then one for each text
 // of the original translated in different ways (Suggest.h), at the line of its first translation, naming the line
 // of each translation.

@@ -1,18 +1,9 @@
 #include "TranslationPairs.h"
 
+#include "EntriesInTurn.h"
 #include "LocaleKey.h"
 
 namespace translation {
-
-std::uint32_t LinesInTurn::TakeFrom(std::uint32_t first) {
-    if (first == table::NameIndex::kNone)
-        return table::NameIndex::kNone;
-    std::uint32_t& next = next_[first];
-    const std::uint32_t line = next == kUnset ? first : next;
-    if (line != table::NameIndex::kNone)
-        next = index_.Next(line);
-    return line;
-}
 
 namespace {
 
@@ -23,7 +14,7 @@ TranslationPairs Pair(const List& original, const List& translation, const table
     pairs.OfOriginal.assign(original.size(), TranslationPairs::kNone);
     pairs.OfTranslation.assign(translation.size(), TranslationPairs::kNone);
     pairs.UntranslatedCopy.assign(original.size(), false);
-    LinesInTurn inTurn(originalIds, original.size());
+    EntriesInTurn inTurn(originalIds, original.size());
     // The IDs are looked up a batch at a time, whose look-ups wait for memory together.
     table::KeyBatch batch;
     std::uint32_t firsts[table::NameIndex::kBatch];
@@ -34,7 +25,7 @@ TranslationPairs Pair(const List& original, const List& translation, const table
         batch.First(originalIds, firsts);
         for (std::size_t k = 0; k < batch.size(); ++k) {
             const std::size_t t = at + k;
-            const std::uint32_t o = inTurn.TakeFrom(firsts[k]);
+            const std::uint32_t o = inTurn.Take(firsts[k]);
             if (o == table::NameIndex::kNone)
                 continue;
             pairs.OfTranslation[t] = o;
@@ -46,6 +37,15 @@ TranslationPairs Pair(const List& original, const List& translation, const table
 }
 
 } // namespace
+
+std::int64_t UnpairedEntries(const TranslationPairs& pairs) {
+    std::int64_t unpaired = 0;
+    for (std::uint32_t t : pairs.OfOriginal)
+        unpaired += t == TranslationPairs::kNone;
+    for (std::uint32_t o : pairs.OfTranslation)
+        unpaired += o == TranslationPairs::kNone;
+    return unpaired;
+}
 
 TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation) {
     return Pair(original, translation, table::NameIndex(original));

@@ -23,6 +23,10 @@ struct TranslationPairs {
     std::vector<bool> UntranslatedCopy;
 };
 
+// The entries of either list without an entry of the other: an ID, or an occurrence of one, that only one of them
+// holds. A translation made from its original has none.
+std::int64_t UnpairedEntries(const TranslationPairs& pairs);
+
 TranslationPairs PairTranslation(const strio::StrList& original, const strio::StrList& translation);
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation);
 // The same with the original's IDs already indexed (nothing taken from the index, groups in file order).
@@ -30,22 +34,5 @@ TranslationPairs PairTranslation(const strio::StrList& original, const strio::St
                                  const table::NameIndex& originalIds);
 TranslationPairs PairTranslation(const strio::PackedStrList& original, const strio::PackedStrList& translation,
                                  const table::NameIndex& originalIds);
-
-// The lines of each ID of an indexed list (nothing taken from the index, groups in file order), handed out one at a
-// time in file order.
-class LinesInTurn {
-public:
-    LinesInTurn(const table::NameIndex& index, std::size_t lines) : index_(index), next_(lines, kUnset) {}
-
-    // The next line not handed out yet of the ID with the fold key `key`, or NameIndex::kNone.
-    std::uint32_t Take(std::string_view key) { return TakeFrom(index_.First(key, table::NameIndex::Hash(key))); }
-    // The same for the ID whose first line is `first` (NameIndex::First), or none when that is kNone.
-    std::uint32_t TakeFrom(std::uint32_t first);
-
-private:
-    static constexpr std::uint32_t kUnset = table::NameIndex::kNone - 1;
-    const table::NameIndex& index_;
-    std::vector<std::uint32_t> next_; // for each ID, by its first line, the next line to hand out
-};
 
 } // namespace translation

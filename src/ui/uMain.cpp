@@ -1,5 +1,7 @@
 #include "uMain.h"
 
+#include "DefaultOriginal.h"
+
 #include "AnsiCodePage.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
@@ -164,9 +166,11 @@ void TfmMain::WMDropFiles(const QStringList& files) {
     // it never changes what is merged. They are a note beside the merge: a pass that cannot start or finish costs
     // the note, not the merge, and the summary box does not wait for it.
     StartFindingsPass(path, ShownPath(files.first()));
+    const std::uint64_t fingerprint = translation::EntriesFingerprint(list);
     try {
         MergeStrings(std::move(list), [this] { ShowFindingsIfDone(); });
         mergedFiles_.append(files.first());
+        mergedFingerprints_.push_back(fingerprint);
     } catch (...) {
         ShowFindingsIfDone();
         throw;
@@ -308,6 +312,7 @@ void TfmMain::BtnFindingsClick() {
 void TfmMain::BtnClearClick() {
     ChangeRows([this] { rows_.Clear(); });
     mergedFiles_.clear();
+    mergedFingerprints_.clear();
     DropPendingFindings();
     ShowFindingsNote(0);
 }

@@ -181,9 +181,10 @@ private:
     QString translationFileName_;
     QString carriedFileName_;
     QString filledFileName_;
-    // The files merged since the table was last cleared, in turn: the carry offers the one before the last as the
-    // translation's original.
+    // The files merged since the table was last cleared, in turn: the carry offers the one that DefaultOriginal
+    // picks as the translation's original.
     QStringList mergedFiles_;
+    std::vector<std::uint64_t> mergedFingerprints_; // of each of mergedFiles_ (translation::EntriesFingerprint)
     int carriedFilterIndex_ = 0;
     bool putExactSuggestions_ = false; // the carry's check box 完全一致の候補を訳文に入れる
     bool settingsWritten_ = false;

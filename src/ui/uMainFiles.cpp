@@ -1,6 +1,7 @@
 // The window's file commands besides Save: Open, the files named on the command line, the CSV export and the
 // carried translation.
 #include "Carry.h"
+#include "DefaultOriginal.h"
 #include "CsvTable.h"
 #include "Dialogs.h"
 #include "ProgressSteps.h"
@@ -81,8 +82,9 @@ void TfmMain::CarryClick() {
     if (translation.isEmpty())
         return;
     translationFileName_ = translation;
-    // The translation was most likely made from the version merged before the last one; the user confirms it.
-    const QString offered = mergedFiles_.size() >= 2 ? mergedFiles_.at(mergedFiles_.size() - 2) : QString();
+    // The translation was most likely made from the version merged before the newest one; the user confirms it.
+    const std::optional<std::size_t> before = translation::DefaultOriginal(mergedFingerprints_);
+    const QString offered = before ? mergedFiles_.at(static_cast<qsizetype>(*before)) : QString();
     const QString original = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
     if (original.isEmpty())
         return;

@@ -2,10 +2,11 @@
 // to-do list brought back into a translation, and the CSV save prompt that they share with the CSV export.
 #include "CsvReader.h"
 #include "Dialogs.h"
-#include "EntryLines.h"
 #include "Fill.h"
 #include "FindingsList.h"
 #include "LocaleKey.h"
+#include "NativePath.h"
+#include "StrDiagnostics.h"
 #include "TableModel.h"
 #include "TranslatorCsv.h"
 #include "uMain.h"
@@ -44,26 +45,28 @@ void TfmMain::ReviewClick() {
         return;
     const std::string path = PathBytes(translation);
     strio::StrList entries;
-    strio::LoadCheckedStrFile(path, entries);
-    const std::vector<long long> lines = translation::ReadEntryLines(path);
-    // The table's new original: the rows with a state, their current texts, in the order of their numbers, which
-    // stand in for the lines of a file.
-    std::vector<const table::Row*> byNumber(rows_.size());
-    for (const table::Row& row : rows_.rows())
-        byNumber[row.Number - 1] = &row;
+    std::vector<long long> lines;
+    strio::LoadCheckedStrFile(path, entries, lines);
+    // The table's new original: the rows with a state, their current texts, in the order of the file merged last;
+    // the rows' numbers stand in for the lines of a file.
     strio::StrList original;
     std::vector<long long> numbers;
-    for (const table::Row* row : byNumber)
-        if (row->State != table::RowState::None) {
-            original.push_back({std::string(row->Id), std::string(row->Text)});
-            numbers.push_back(row->Number);
-        }
+    for (std::uint32_t pos : rows_.LastFileOrder()) {
+        const table::Row& row = rows_.at(pos);
+        original.push_back({std::string(row.Id), std::string(row.Text)});
+        numbers.push_back(row.Number);
+    }
     std::vector<translation::ReviewFinding> findings =
         translation::ReviewTranslation(original, numbers, entries, lines, translation::TokenRules());
     const std::size_t count = findings.size();
     ShowFindings(translation, std::move(findings));
     dialogs_.Beep();
-    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), QStringLiteral("注意 %1 件").arg(count));
+    QString text = QStringLiteral("注意 %1 件").arg(count);
+    // Read as Shift_JIS all the same, as a merge reads it, and said as a merge says it.
+    if (strio::IsSavedAsUtf8(path))
+        text += QLatin1Char('\n') + ShownPath(translation) + QStringLiteral(": ") +
+                QString::fromUtf8(strio::kSavedAsUtf8.data(), static_cast<qsizetype>(strio::kSavedAsUtf8.size()));
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), text);
     if (count > 0)
         BtnFindingsClick();
 }

@@ -1,7 +1,4 @@
-#include "AnsiCodePage.h"
-#include "uTarvStrIo.h"
-
-#include <gtest/gtest.h>
+#include "CliRun.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,163 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, std::string_view bytes) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// STR text of entries given in UTF-8.
-std::string Str(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string s;
-    strio::AppendStrHeader(s, static_cast<long long>(entries.size()));
-    for (const auto& [id, text] : entries)
-        strio::AppendStrEntry(s, strio::ansi::FromUtf8(id), strio::ansi::FromUtf8(text));
-    return s;
-}
-
-// File names are UTF-8 in the program. fs::path takes and gives narrow strings in the ANSI code page on Windows,
-// so names go through these two.
-fs::path Native(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-std::string Utf8(const fs::path& path) {
-    const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
-}
-
-std::string Sj(const std::string& utf8) {
-    return strio::ansi::FromUtf8(utf8);
-}
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velbrook_cli_" + std::to_string(std::random_device()()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return Utf8(dir_ / Native(name)); }
-
-    std::string File(const std::string& name, std::string_view bytes) const {
-        WriteAll(dir_ / Native(name), bytes);
-        return Path(name);
-    }
-
-    // Runs velbrook-cli in the scratch folder with `args`; standard output and error go to files.
-    Result Run(const std::vector<std::string>& args) const {
-        const fs::path out = dir_ / ".stdout";
-        const fs::path err = dir_ / ".stderr";
-        Result r;
-        r.exit = Spawn(args, out, err);
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
-    }
-
-#ifdef _WIN32
-    // One argument as CommandLineToArgvW reads it back: quoted, backslashes doubled before a quotation mark.
-    static std::wstring Quoted(const std::wstring& arg) {
-        std::wstring q = L"\"";
-        std::size_t backslashes = 0;
-        for (wchar_t c : arg) {
-            if (c == L'\\') {
-                ++backslashes;
-                continue;
-            }
-            q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-            backslashes = 0;
-            q += c;
-        }
-        q.append(backslashes * 2, L'\\');
-        return q + L"\"";
-    }
-
-    int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE o = ::CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-        HANDLE e = ::CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-        int status = Spawn(args, o, e, DETACHED_PROCESS);
-        ::CloseHandle(o);
-        ::CloseHandle(e);
-        return status;
-    }
-
-    // Runs velbrook-cli with the given (inheritable) handles as its standard output and error. DETACHED_PROCESS
-    // keeps it from a console of its own, whose host would hold the handles on after it ends.
-    int Spawn(const std::vector<std::string>& args, HANDLE o, HANDLE e, DWORD flags) const {
-        std::wstring command = Quoted(fs::absolute(VELBROOK_CLI).wstring());
-        for (const std::string& a : args)
-            command += L" " + Quoted(Native(a).wstring());
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = o;
-        startup.hStdError = e;
-        PROCESS_INFORMATION process{};
-        DWORD status = 127;
-        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr, dir_.c_str(), &startup,
-                             &process)) {
-            ::WaitForSingleObject(process.hProcess, INFINITE);
-            ::GetExitCodeProcess(process.hProcess, &status);
-            ::CloseHandle(process.hThread);
-            ::CloseHandle(process.hProcess);
-        }
-        return static_cast<int>(status);
-    }
-#else
-    int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) const {
-        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        int status = Wait(Start(args, o, err));
-        ::close(o);
-        return status;
-    }
-
-    // Starts velbrook-cli in the scratch folder with the descriptor `out` as its standard output, as a shell
-    // hands over a redirection, and standard error into the file `err`.
-    pid_t Start(const std::vector<std::string>& args, int out, const fs::path& err) const {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(e, STDERR_FILENO);
-            if (::chdir(dir_.c_str()) != 0)
-                ::_exit(127);
-            std::vector<char*> argv{const_cast<char*>(VELBROOK_CLI)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(VELBROOK_CLI, argv.data());
-            ::_exit(127);
-        }
-        return pid;
-    }
-
-    static int Wait(pid_t pid) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-#endif
-
-    fs::path dir_;
-};
+using namespace clitest;
 
 const std::string kOld = Str({{"b", "2"}, {"a", "1"}});
 const std::string kNew = Str({{"c", "3"}, {"A", "1"}, {"b", "two"}});
@@ -235,7 +76,6 @@ TEST_F(Cli, usage_errors_print_a_usage_line_and_exit_2) {
         {"carry", "--translation", "a.str"},
         {"carry", "--translation", "a.str", "--csv", "out.csv", "a.str"},
         {"carry", "--translation", "a.str", "-o", "-", "--todo", "-", "a.str", "b.str"},
-        {"carry", "--translation", "a.str", "a.str"}, // nothing to compare with: no original
         {"carry", "--translation", "a.str", "--original", "a.str"},
         {"carry", "--translation", "a.str", "--original", "a.str", "--original"},
         {"merge", "--csv-encoding", "latin1", "a.str"},
@@ -443,9 +283,12 @@ TEST_F(Cli, carry_writes_the_translation_and_its_counts) {
     Result r = Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "-o", "new_ja.str"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, "");
+    // The translation holds "same" twice and no "bare": two entries that do not fit its original.
     EXPECT_EQ(r.err, "読込：4 追加：4 更新:0 同一：0\n"
                      "読込：4 追加：1 更新:1 同一：2\n"
-                     "書込：4 引継：1 未翻訳：3\n");
+                     "翻訳の原文：old.str\n"
+                     "書込：4 引継：1 未翻訳：3\n"
+                     "翻訳と原文の ID が 2 件食い違っています — 原文の指定を確かめてください\n");
     // Number order (bare, chg, gone, same, new); the rows keep the first file's spelling of their IDs.
     EXPECT_EQ(ReadAll(dir_ / "new_ja.str"),
               Str({{"bare", "Help"}, {"chg", "Close, all"}, {"same", "開く"}, {"new", "Save \"as\""}}));
@@ -471,7 +314,8 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
                         "chg,更新,\"Close, all\",Close,閉じる,,,\r\n"
                         "new,追加,\"Save \"\"as\"\"\",,,,,\r\n"
                         "bare,同一,Help,,,,,\r\n"));
-    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n");
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n"
+                                                 "翻訳と原文の ID が 2 件食い違っています — 原文の指定を確かめてください\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
     EXPECT_EQ(ReadAll(dir_ / "todo.csv"), r.out);
@@ -512,7 +356,9 @@ TEST_F(Cli, a_translation_that_fails_stops_carry_before_any_merge) {
         {"notes.txt", 2, "velbrook-cli: notes.txt: STRファイルではありません\n"},
         {"missing.str", 2, "velbrook-cli: missing.str: ファイルが見つかりません\n"},
         // An empty file passes the format check: nothing to carry.
-        {"empty.str", 0, "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4 候補：0\n"},
+        {"empty.str", 0,
+         "読込：4 追加：4 更新:0 同一：0\n書込：4 引継：0 未翻訳：4 候補：0\n"
+         "翻訳と原文の ID が 4 件食い違っています — 原文の指定を確かめてください\n"},
     };
     for (const auto& c : cases) {
         Result r = Run({"carry", "--translation", c.translation, "--original", "old.str", "old.str", "-o", "out.str",
@@ -847,7 +693,7 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
                        "y,追加,新規,,,\"New \"\"one\"\"\"\n");
     r = Run({"fill", "--todo", "filled.csv", "-o", "out.str", "new_ja.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "書込：4 反映：2\n");
+    EXPECT_EQ(r.err, "書込：4 反映：2 反映済：0\n");
     std::string expected = carried;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"しめておく\""), "\"Quit, now\""},
                                    {Sj("\"新規\""), "\"New \"\"one\"\"\""}})
@@ -860,10 +706,19 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(ReadAll(dir_ / "new_ja.str"), expected);
 
-    r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"}); // nothing left to go with: refused
+    // The list brought back once more finds its texts in place: nothing changes.
+    r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "書込：4 反映：0 反映済：2\n");
+
+    // An entry that holds neither its 現テキスト nor its 訳文 was changed since: refused.
+    File("changed.csv", "識別,現テキスト,訳文\n"
+                        "DUP,しめておく,Close it\n");
+    r = Run({"fill", "--todo", "changed.csv", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "velbrook-cli: filled.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
+    EXPECT_EQ(r.err, "velbrook-cli: changed.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
 }
 
 TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
@@ -879,6 +734,10 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
         {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 訳文に改行があります"},
         {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 訳文に Shift_JIS にない文字「€」があります"},
         {header + "a,開く,\"Open\r\n", "todo.csv:2: 引用符が閉じていません"},
+        // A CSV file is no STR file: 0x1A ends nothing, and a control character that an STR file cannot keep is
+        // refused; lines ended by a CR alone are lines.
+        {header + "b,%d 個,x\r\na,開く,\"New\x1A item\"\r\n", "todo.csv:3: 訳文に STR ファイルに書けない制御文字（U+001A）があります"},
+        {"識別,現テキスト,訳文\ra,開く,Open\rz,閉じる,Close\r", "todo.csv:3: 識別「z」が翻訳にありません"},
     };
     for (const auto& c : cases) {
         File("todo.csv", c.csv.starts_with("\xEF") ? c.csv : Sj(c.csv));
@@ -891,7 +750,7 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
     File("todo.csv", Sj(header + "b,%d 個,items\r\n"));
     Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "todo.csv:2: b: 原文の %d が訳文にありません\n書込：2 反映：1\n");
+    EXPECT_EQ(r.err, "todo.csv:2: b: 原文の %d が訳文にありません\n書込：2 反映：1 反映済：0\n");
     EXPECT_EQ(ReadAll(dir_ / "out.str"), Str({{"a", "開く"}, {"b", "items"}}));
 }
 

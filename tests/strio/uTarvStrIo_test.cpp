@@ -629,4 +629,21 @@ TEST(PackedStrList, keeps_every_entry_whole_and_in_order) {
     }
 }
 
+TEST(LoadStrText, gives_the_line_of_each_entrys_id) {
+    const std::string bytes = "TXT\r\nNumStrings 4\r\n"
+                              "StringInfo\r\n\tID     \"a\"\r\n\tValue  \"1\"\r\n" // 3: entry, ID on 4
+                              "StringInfo\r\n\tValue  \"lost\"\r\n"                // 6: no ID line
+                              "\r\n"
+                              "StringInfo\r\n\tID     \"b\"\r\n\r\n\tValue  \"x\"\r\n" // 9: broken by a blank line
+                              "stringinfo\r\n\tID     \"c\"\r\n\tValue  \"3\"\r\n"     // 13: keyword case
+                              "StringInfo\r\n  ID \"d\"\r\nValue \"4\"";               // 16: ID on 17, no line end
+    strio::StrList entries;
+    std::vector<long long> lines;
+    strio::TextReader reader{std::string_view(bytes)};
+    strio::LoadStrText(reader, entries, lines);
+    EXPECT_EQ(lines, (std::vector<long long>{4, 17}));
+    ASSERT_EQ(entries.size(), lines.size());
+    EXPECT_EQ(entries[1].Id, "d");
+}
+
 } // namespace

@@ -124,7 +124,7 @@ const CarryCase kCases[] = {
      {{{"DUP", "b"}, {"DUP", "a"}}, {{"DUP", "b"}, {"DUP", "a"}}},
      {{"DUP", "a"}, {"DUP", "b"}},
      {{"DUP", "エー"}, {"DUP", "ビー"}},
-     {"DUP=エー", "DUP=ビー"}, // the merge numbers the rows of one ID in the order of their texts
+     {"DUP=ビー", "DUP=エー"}, // in the new original's order: b, then a
      {}},
     {"an ID twice with the same text takes both translations in number order",
      {{{"DUP", "same"}, {"DUP", "same"}}, {{"DUP", "same"}, {"DUP", "same"}}},
@@ -179,10 +179,11 @@ TEST(Carry, nothing_carried_from_a_translation_of_the_same_ids_is_warned_of) {
     const CarriedTranslation wrong = CarryTranslation(rows, translation, translation);
     EXPECT_EQ(wrong.Counts.Carried, 0);
     EXPECT_EQ(CarryWarning(wrong.Counts), "引継：0 — 翻訳とその原文の指定を確かめてください");
-    // Nothing to carry from a translation of other IDs, or from none: no warning.
-    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), Packed({{"OTHER", "他"}})).Counts), "");
-    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), {}).Counts), "");
-    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), translation).Counts), "");
+    // Nothing to carry from a translation of other IDs, or from none: only the IDs that do not fit are warned of.
+    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), Packed({{"OTHER", "他"}})).Counts),
+              "翻訳と原文の ID が 5 件食い違っています — 原文の指定を確かめてください");
+    EXPECT_EQ(CarryWarning(CarryTranslation(rows, Packed(kOld), {}).Counts),
+              "翻訳と原文の ID が 4 件食い違っています — 原文の指定を確かめてください");
 }
 
 TEST(Carry, japanese_letters_are_kana_and_kanji_of_either_width) {

@@ -74,7 +74,7 @@ TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
         ASSERT_FALSE(filled.Refusal) << filled.Refusal->Message;
         EXPECT_EQ(Texts(filled), expected);
         EXPECT_EQ(filled.Filled, 2);
-        EXPECT_EQ(translation::FillText(filled), "書込：5 反映：2");
+        EXPECT_EQ(translation::FillText(filled), "書込：5 反映：2 反映済：0");
     }
     // Columns in another order, one more, and none for 現テキスト: the entries of an ID in turn.
     const translation::FilledTranslation moved =

@@ -1,7 +1,6 @@
 #include "Review.h"
 
 #include "AnsiCodePage.h"
-#include "EntryLines.h"
 #include "TextReader.h"
 
 #include <gtest/gtest.h>
@@ -254,23 +253,6 @@ TEST(Review, equal_texts_translated_differently_are_named_once_per_text) {
     EXPECT_EQ(twoWays.Id, "a");
     EXPECT_EQ(twoWays.Message, "同じ原文の訳が 2 通りあります（4 行, 16 行）");
     EXPECT_EQ(translation::KindText(twoWays.What), "訳の揺れ");
-}
-
-TEST(Review, entry_lines_are_the_id_lines_of_the_entries_the_reader_reads) {
-    const std::string bytes = "TXT\r\nNumStrings 4\r\n"
-                              "StringInfo\r\n\tID     \"a\"\r\n\tValue  \"1\"\r\n" // 3: entry, ID on 4
-                              "StringInfo\r\n\tValue  \"lost\"\r\n"                // 6: no ID line
-                              "\r\n"
-                              "StringInfo\r\n\tID     \"b\"\r\n\r\n\tValue  \"x\"\r\n" // 9: broken by a blank line
-                              "stringinfo\r\n\tID     \"c\"\r\n\tValue  \"3\"\r\n"     // 13: keyword case
-                              "StringInfo\r\n  ID \"d\"\r\nValue \"4\"";               // 16: ID on 17, no line end
-    strio::StrList entries;
-    strio::LoadStrText(bytes, entries);
-    strio::TextReader reader{std::string_view(bytes)};
-    const std::vector<long long> lines = translation::ReadEntryLines(reader);
-    EXPECT_EQ(lines, (std::vector<long long>{4, 17}));
-    ASSERT_EQ(entries.size(), lines.size());
-    EXPECT_EQ(entries[1].Id, "d");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include <sstream>
+
 #ifndef Q_OS_WIN
 #include <cerrno>
 #endif
@@ -48,6 +50,22 @@ Carried CarryOver(Window& w, const std::string& translation) {
     return c;
 }
 
+// The to-do list with each record's 訳文 filled in: its current text, marked. Its IDs and texts hold no comma.
+std::string FilledIn(const std::string& todo) {
+    std::string filled;
+    std::istringstream lines(todo);
+    std::string line;
+    for (bool header = true; std::getline(lines, line); header = false) {
+        if (!header) {
+            const std::size_t state = line.find(',');
+            const std::size_t current = line.find(',', state + 1) + 1;
+            line.insert(line.size() - 1, "T:" + line.substr(current, line.find(',', current) - current));
+        }
+        filled += line + "\n";
+    }
+    return filled;
+}
+
 } // namespace
 
 class uMainCarryTest : public QObject {
@@ -66,7 +84,7 @@ private slots:
                                                     {"IDS_NEW", "Save, \"as\""}}));
         // The to-do list's prompt, cancelled here, comes before the counts.
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
-                                                "確認:書込：5 引継：2 未翻訳：3 候補：0"}));
+                                                "確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
@@ -111,7 +129,8 @@ private slots:
         QVERIFY(!QFile::exists(w.dir.filePath(QStringLiteral("new_ja.str"))));
     }
 
-    void the_original_offered_is_the_file_merged_before_the_last_since_the_table_was_cleared() {
+    // The last file merged before the newest whose entries differ from the newest's, since the table was cleared.
+    void the_original_offered_is_the_last_version_before_the_newest() {
         Window w;
         const auto offered = [&w] {
             w.dialogs.Forget();
@@ -122,11 +141,13 @@ private slots:
         w.DropStr(QStringLiteral("v1.str"), kOld);
         QCOMPARE(offered(), QString()); // one file merged: nothing to offer
         w.DropStr(QStringLiteral("v2.str"), kNew);
-        w.DropStr(QStringLiteral("v3.str"), kNew);
-        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v2.str")));
+        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v1.str")));
+        w.DropStr(QStringLiteral("v3.str"), kNew); // the newest version again, under another name: passed over
+        QCOMPARE(offered(), w.dir.filePath(QStringLiteral("v1.str")));
         w.window->BtnClearClick();
         w.DropStr(QStringLiteral("v3.str"), kNew);
-        QCOMPARE(offered(), QString());
+        w.DropStr(QStringLiteral("v2.str"), kNew);
+        QCOMPARE(offered(), QString()); // one version merged twice: nothing to offer
     }
 
     void cancel_in_any_prompt_writes_nothing_data() {
@@ -213,9 +234,63 @@ private slots:
         QCOMPARE(cli.exitCode(), 0);
         const std::string bytes = cli.readAllStandardOutput().toStdString();
         QCOMPARE(uitest::ReadFile(out), bytes);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n"));
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください\n"));
         // The window looks for suggestions for its to-do list every time; velbrook-cli only with --todo or --suggest.
-        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください"));
+    }
+
+    // Two rounds of a translation's life with an ID twice, in the window and in velbrook-cli: the carry with its
+    // to-do list, the list filled, and the next version carried from the filled translation; the same bytes.
+    void two_rounds_with_an_id_twice_give_the_cli_s_bytes() {
+        Window w;
+        const Entries v1{{"DUP", "しめる"}, {"DUP", "あける"}, {"X", "戻る"}};
+        const Entries v2{{"DUP", "しめておく"}, {"DUP", "あける"}, {"X", "戻る"}, {"Y", "新規"}};
+        const Entries v3{{"Y", "新規"}, {"DUP", "しめておく"}, {"DUP", "あけておく"}, {"X", "戻る"}};
+        uitest::WriteFile(w.dir.filePath(QStringLiteral("tr1.str")),
+                          StrBytes({{"DUP", "Close"}, {"DUP", "Open"}, {"X", "Back"}}));
+        const auto carry = [&w](const QString& translation, const QString& original, const QString& out) {
+            w.dialogs.Forget();
+            w.dialogs.openAnswers = {ui::OpenAnswer{w.dir.filePath(translation), 0},
+                                     ui::OpenAnswer{w.dir.filePath(original), 0}};
+            w.dialogs.saveAnswers = {ui::SaveAnswer{w.dir.filePath(out), 0},
+                                     ui::SaveAnswer{w.dir.filePath(QStringLiteral("todo.csv")), 0}};
+            w.Find<QAction>("Carry")->trigger();
+        };
+        const auto fill = [&w](const QString& csv, const QString& translation, const QString& out) {
+            w.dialogs.Forget();
+            w.dialogs.openAnswers = {ui::OpenAnswer{w.dir.filePath(csv), 0},
+                                     ui::OpenAnswer{w.dir.filePath(translation), 0}};
+            w.dialogs.saveAnswers = {ui::SaveAnswer{w.dir.filePath(out), 0}};
+            w.Find<QAction>("Fill")->trigger();
+        };
+        const auto filledIn = [&w](const QString& csv) {
+            return FilledIn(uitest::ReadFile(w.dir.filePath(csv)));
+        };
+
+        w.DropStr(QStringLiteral("v1.str"), v1);
+        w.DropStr(QStringLiteral("v2.str"), v2);
+        carry(QStringLiteral("tr1.str"), QStringLiteral("v1.str"), QStringLiteral("w2.str"));
+        QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2.str"))),
+                 uitest::CliOutput(w.dir.path(), {"carry", "--translation", "tr1.str", "-o", "-", "v1.str", "v2.str"}));
+        uitest::WriteFile(w.dir.filePath(QStringLiteral("filled2.csv")), filledIn(QStringLiteral("todo.csv")));
+        fill(QStringLiteral("filled2.csv"), QStringLiteral("w2.str"), QStringLiteral("w2f.str"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：4 反映：2 反映済：0"));
+        QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2f.str"))),
+                 uitest::CliOutput(w.dir.path(), {"fill", "--todo", "filled2.csv", "-o", "-", "w2.str"}));
+
+        w.DropStr(QStringLiteral("v3.str"), v3);
+        carry(QStringLiteral("w2f.str"), QStringLiteral("v2.str"), QStringLiteral("w3.str"));
+        QCOMPARE(w.dialogs.openRequests.at(1).fileName, w.dir.filePath(QStringLiteral("v2.str")));
+        QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w3.str"))),
+                 uitest::CliOutput(w.dir.path(),
+                                   {"carry", "--translation", "w2f.str", "-o", "-", "v1.str", "v2.str", "v3.str"}));
+        uitest::WriteFile(w.dir.filePath(QStringLiteral("filled3.csv")), filledIn(QStringLiteral("todo.csv")));
+        fill(QStringLiteral("filled3.csv"), QStringLiteral("w3.str"), QStringLiteral("w3f.str"));
+        QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w3f.str"))),
+                 uitest::CliOutput(w.dir.path(), {"fill", "--todo", "filled3.csv", "-o", "-", "w3.str"}));
+        // Each entry went with its own: the ID's two entries in the new original's order.
+        QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w3f.str"))),
+                 StrBytes({{"DUP", "T:しめておく"}, {"DUP", "T:あけておく"}, {"X", "Back"}, {"Y", "T:新規"}}));
     }
 
     void a_carry_that_keeps_nothing_of_a_translation_of_the_same_ids_says_so() {

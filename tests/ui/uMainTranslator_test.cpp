@@ -105,7 +105,7 @@ private slots:
         w.dialogs.saveAnswers = {ui::SaveAnswer{out, 0}};
         w.Find<QAction>("Fill")->trigger();
         QCOMPARE(w.dialogs.events,
-                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：3 反映：2"}));
+                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：3 反映：2 反映済：0"}));
         QCOMPARE(w.dialogs.openRequests[0].title, QStringLiteral("取り込む未翻訳一覧の指定"));
         QCOMPARE(w.dialogs.openRequests[1].title, QStringLiteral("訳文を取り込む翻訳ファイルの指定"));
         QCOMPARE(w.dialogs.saveRequests[0].title, QStringLiteral("訳文を取り込んだ翻訳の保存"));
