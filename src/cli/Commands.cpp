@@ -163,9 +163,21 @@ review --original ORIGINAL TRANSLATION
       lacks, an ID more often in TRANSLATION than in ORIGINAL;
     - an untranslated copy (a text equal to ORIGINAL's that holds Japanese letters) and an empty text where
       ORIGINAL's is not;
-    - tokens that differ in kind or number, naming those missing and those added: control characters, printf
-      conversions (%d, %5.2f, %1$s, %%), brace placeholders ({0}, {name}), tags (<b>, </color>, <br/>,
-      <color=red>) and backslash escapes (\n, \t, \\, \");
+    - printf conversions as C reads them (flags, width, precision, length; %% is none): plain ones take their
+      arguments in order, numbered ones (%2$s) by number, and either text may number what the other leaves
+      plain. A finding names an argument that is missing, added, read as another type
+      ("%2$s の型が違います（原文 %d）"; %d and %i are one type, and so are %lld, %qd and %I64d) or shown in
+      another format (%5.1f against %5.2f); plain arguments read in another order ("引数の順序が違います", with
+      the numbered conversions to write instead); numbered and plain conversions mixed in one text;
+    - tags that differ, compared as elements: the same tags (<b>, </color>, <br/>, <color=red>, <font
+      size="3">; <image/> is <image />), each closing after its own opening, nested as in ORIGINAL; whole
+      elements may change places. Other angle brackets are text: <標準入力>, <standard input>, <%s>, a bracketed
+      word that is the whole text (<unknown>), and a word such as <file> that its text never closes where the
+      other text has bracketed text in its place (<ファイル>);
+    - line breaks (\n, or the break itself) that differ in number, or in number at the start or at the end of
+      the text;
+    - other tokens that differ in kind or number, naming those missing and those added: control characters,
+      brace placeholders ({0}, {name}) and backslash escapes (\t, \\, \");
     - leading or trailing spaces (half-width or full-width) that differ;
     - equal texts of ORIGINAL translated in different ways, once per text at the line of its first
       translation: "同じ原文の訳が N 通りあります（L1 行, L2 行）", naming the line of each translation.

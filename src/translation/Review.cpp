@@ -1,16 +1,20 @@
 #include "Review.h"
 
 #include "AnsiCodePage.h"
+#include "Conversions.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
 #include "Suggest.h"
+#include "Tags.h"
 #include "TranslationPairs.h"
+#include "Utf8.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace translation {
 
@@ -29,36 +33,6 @@ bool IsDigit(char16_t c) {
 bool IsLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
-bool IsOneOf(char16_t c, std::u16string_view set) {
-    return set.find(c) != std::u16string_view::npos;
-}
-
-std::size_t SkipDigits(std::u16string_view t, std::size_t i) {
-    while (i < t.size() && IsDigit(t[i]))
-        ++i;
-    return i;
-}
-
-// The end of the printf conversion that starts at t[i] == '%' ("%%" included), or 0 where none does. A space after
-// "%" is taken as text ("50% off"), not as the rarely used space flag.
-std::size_t ConversionEnd(std::u16string_view t, std::size_t i) {
-    std::size_t j = i + 1;
-    if (j < t.size() && t[j] == u'%')
-        return j + 1;
-    if (const std::size_t k = SkipDigits(t, j); k > j && k < t.size() && t[k] == u'$')
-        j = k + 1; // argument number
-    while (j < t.size() && IsOneOf(t[j], u"-+#0'"))
-        ++j;
-    j = j < t.size() && t[j] == u'*' ? j + 1 : SkipDigits(t, j);
-    if (j < t.size() && t[j] == u'.')
-        j = j + 1 < t.size() && t[j + 1] == u'*' ? j + 2 : SkipDigits(t, j + 1);
-    for (std::u16string_view length : {u"hh", u"ll", u"I64", u"I32", u"h", u"l", u"L", u"z", u"j", u"t", u"q"})
-        if (t.substr(j).starts_with(length)) {
-            j += length.size();
-            break;
-        }
-    return j < t.size() && IsOneOf(t[j], u"diouxXeEfFgGaAcspnSC") ? j + 1 : 0;
-}
 
 // "{0}", "{name}", "{0:N2}", "{1,-8}".
 std::size_t PlaceholderEnd(std::u16string_view t, std::size_t i) {
@@ -73,44 +47,34 @@ std::size_t PlaceholderEnd(std::u16string_view t, std::size_t i) {
     return j < t.size() && t[j] == u'}' ? j + 1 : 0;
 }
 
-// "<b>", "</color>", "<br/>", "<color=#ff0000>", "<font size=\"3\">".
-std::size_t TagEnd(std::u16string_view t, std::size_t i) {
-    std::size_t j = i + 1;
-    if (j < t.size() && t[j] == u'/')
-        ++j;
-    if (j >= t.size() || !IsLetter(t[j]))
-        return 0;
-    while (j < t.size() && (IsLetter(t[j]) || IsDigit(t[j]) || IsOneOf(t[j], u"_-:")))
-        ++j;
-    if (j < t.size() && IsOneOf(t[j], u" \t=/"))
-        while (j < t.size() && t[j] != u'>' && t[j] != u'<' && t[j] >= 0x20)
-            ++j;
-    return j < t.size() && t[j] == u'>' ? j + 1 : 0;
-}
-
-// The length of the built-in token at t[i], 0 for none.
-std::size_t BuiltInToken(std::u16string_view t, std::size_t i) {
+// The built-in token at t[i]: its kind and length, 0 for none.
+std::pair<TextToken::Kind, std::size_t> BuiltInToken(std::u16string_view t, std::size_t i) {
+    using TK = TextToken::Kind;
     const char16_t c = t[i];
+    if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+        return {TK::LineBreak, 2};
+    if (c == u'\r' || c == u'\n')
+        return {TK::LineBreak, 1};
     if (c < 0x20)
-        return 1;
-    std::size_t end = 0;
+        return {TK::Other, 1};
     switch (c) {
     case u'%':
-        end = ConversionEnd(t, i);
-        break;
-    case u'{':
-        end = PlaceholderEnd(t, i);
-        break;
-    case u'<':
-        end = TagEnd(t, i);
-        break;
-    case u'\\':
-        end = i + 1 < t.size() && t[i + 1] > 0x20 && t[i + 1] < 0x7F ? i + 2 : 0;
-        break;
-    default:
-        break;
+        return {TK::Conversion, ConversionLength(t, i)};
+    case u'{': {
+        const std::size_t end = PlaceholderEnd(t, i);
+        return {TK::Other, end == 0 ? 0 : end - i};
     }
-    return end == 0 ? 0 : end - i;
+    case u'<':
+        if (const std::size_t length = TagLength(t, i))
+            return {TK::Tag, length};
+        return {TK::BracketedText, BracketedTextLength(t, i)};
+    case u'\\':
+        if (i + 1 < t.size() && t[i + 1] == u'n')
+            return {TK::LineBreak, 2};
+        return {TK::Other, i + 1 < t.size() && t[i + 1] > 0x20 && t[i + 1] < 0x7F ? 2u : 0u};
+    default:
+        return {TK::Other, 0};
+    }
 }
 
 // Whether a text may hold a built-in token or a leading or trailing space; false proves it holds none. A walk over
@@ -135,12 +99,6 @@ bool MayHoldTokensOrSpaces(std::string_view bytes) {
     return false;
 }
 
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
-    return out;
-}
-
 // A token as a finding names it: a control character by its number ("0x0A").
 std::string Shown(std::u16string_view token) {
     if (token.size() == 1 && token[0] < 0x20) {
@@ -150,9 +108,9 @@ std::string Shown(std::u16string_view token) {
     return Utf8(token);
 }
 
-std::string Listed(const std::vector<std::u16string>& tokens) {
+std::string Listed(const std::vector<std::u16string_view>& tokens) {
     std::string out;
-    for (const std::u16string& token : tokens)
+    for (const std::u16string_view token : tokens)
         out += "「" + Shown(token) + "」";
     return out;
 }
@@ -217,7 +175,8 @@ TokenRules::~TokenRules() = default;
 TokenRules::TokenRules(TokenRules&&) noexcept = default;
 TokenRules& TokenRules::operator=(TokenRules&&) noexcept = default;
 
-std::vector<std::u16string> TokenRules::Tokens(std::u16string_view text) const {
+std::vector<TextToken> TokenRules::Tokens(std::u16string_view text) const {
+    using TK = TextToken::Kind;
     // The user's codes first; where two overlap, the one that starts first.
     std::vector<std::pair<std::size_t, std::size_t>> spans; // start, end
     if (!patterns_.empty()) {
@@ -234,29 +193,113 @@ std::vector<std::u16string> TokenRules::Tokens(std::u16string_view text) const {
         }
         std::sort(spans.begin(), spans.end());
     }
-    std::vector<std::u16string> tokens;
+    std::vector<TextToken> tokens;
     std::size_t next = 0; // the next user span
     for (std::size_t i = 0; i < text.size();) {
         while (next < spans.size() && spans[next].first < i)
             ++next; // overlaps a token taken before
         if (next < spans.size() && spans[next].first == i) {
-            tokens.emplace_back(text.substr(i, spans[next].second - i));
+            tokens.push_back({TK::Other, i, spans[next].second - i});
             i = spans[next].second;
             continue;
         }
-        std::size_t length = BuiltInToken(text, i);
+        if (text.substr(i).starts_with(u"%%")) { // a percent sign, no conversion
+            i += 2;
+            continue;
+        }
+        auto [kind, length] = BuiltInToken(text, i);
         // A built-in token never runs into a user's code.
         if (length > 0 && next < spans.size() && i + length > spans[next].first)
             length = 0;
-        if (length > 0)
-            tokens.emplace_back(text.substr(i, length));
-        i += length > 0 ? length : 1;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        tokens.push_back({kind, i, length});
+        if (kind == TK::BracketedText) { // what it holds is read on: "<%s>"
+            ++i;
+            continue;
+        }
+        if (kind == TK::Tag) { // the conversions in its attributes are the program's too: <a href="%s">
+            for (std::size_t j = i + 1; j < i + length; ++j) {
+                if (text.substr(j).starts_with(u"%%")) {
+                    ++j;
+                } else if (const std::size_t c = text[j] == u'%' ? ConversionLength(text, j) : 0) {
+                    tokens.push_back({TK::Conversion, j, c});
+                    j += c - 1;
+                }
+            }
+        }
+        i += length;
     }
+    // One word in angle brackets that is the whole text names a thing ("<unknown>"), as pofilter takes it.
+    std::size_t first = 0, last = text.size();
+    while (first < last && (text[first] == u' ' || text[first] == u'\u3000'))
+        ++first;
+    while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\u3000'))
+        --last;
+    if (tokens.size() == 1 && tokens[0].What == TK::Tag && tokens[0].At == first && tokens[0].Size == last - first &&
+        IsBareWord(text.substr(first, last - first)))
+        tokens[0].What = TK::BracketedText;
     return tokens;
 }
 
+namespace {
+
+// Line breaks: as many of each form ("\n", or the break itself) and, at the start and at the end of the text, as
+// many as the original has there.
+void CompareLineBreaks(std::u16string_view o, const std::vector<TextToken>& ot, std::u16string_view t,
+                       const std::vector<TextToken>& tt, std::vector<std::string>& messages) {
+    struct Breaks {
+        std::size_t escapes = 0, real = 0, atStart = 0, atEnd = 0;
+    };
+    auto count = [](std::u16string_view text, const std::vector<TextToken>& tokens) {
+        Breaks b;
+        std::size_t end = 0; // of the breaks that start the text
+        for (const TextToken& token : tokens) {
+            if (token.What != TextToken::Kind::LineBreak)
+                continue;
+            ++(text[token.At] == u'\\' ? b.escapes : b.real);
+            if (token.At == end) {
+                ++b.atStart;
+                end += token.Size;
+            }
+        }
+        std::size_t at = text.size(); // where the breaks that end the text start
+        for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+            if (it->What != TextToken::Kind::LineBreak)
+                continue;
+            if (it->At + it->Size != at)
+                break;
+            ++b.atEnd;
+            at = it->At;
+        }
+        return b;
+    };
+    const Breaks ob = count(o, ot);
+    const Breaks tb = count(t, tt);
+    auto numbers = [](std::size_t inOriginal, std::size_t inTranslation) {
+        return "（原文 " + std::to_string(inOriginal) + " 個、訳文 " + std::to_string(inTranslation) + " 個）";
+    };
+    if (ob.escapes != tb.escapes)
+        messages.push_back("改行「\\n」の数が原文と違います" + numbers(ob.escapes, tb.escapes));
+    if (ob.real != tb.real)
+        messages.push_back("改行文字の数が原文と違います" + numbers(ob.real, tb.real));
+    if (ob.escapes != tb.escapes || ob.real != tb.real)
+        return;
+    if (ob.atStart != tb.atStart)
+        messages.push_back("先頭の改行が原文と違います" + numbers(ob.atStart, tb.atStart) +
+                           "：原文と同じ数の改行で始めてください");
+    if (ob.atEnd != tb.atEnd)
+        messages.push_back("末尾の改行が原文と違います" + numbers(ob.atEnd, tb.atEnd) +
+                           "：原文と同じ数の改行で終えてください");
+}
+
+} // namespace
+
 void CheckTexts(std::string_view original, std::string_view translated, const TokenRules& rules, long long line,
                 std::string_view id, std::vector<ReviewFinding>& findings) {
+    using TK = TextToken::Kind;
     if (!rules.HasUserPatterns() && !MayHoldTokensOrSpaces(original) && !MayHoldTokensOrSpaces(translated))
         return;
     const std::u16string o = strio::ansi::ToUtf16(original);
@@ -265,12 +308,28 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
         findings.push_back(
             {line, kind, std::string(id), std::string(original), std::string(translated), std::move(message)});
     };
+    const std::vector<TextToken> ot = rules.Tokens(o);
+    const std::vector<TextToken> tt = rules.Tokens(t);
+    auto texts = [](std::u16string_view text, const std::vector<TextToken>& tokens, TK kind) {
+        std::vector<std::u16string_view> out;
+        for (const TextToken& token : tokens)
+            if (token.What == kind)
+                out.push_back(text.substr(token.At, token.Size));
+        return out;
+    };
 
-    // Tokens in kind and number: each of the original's takes one equal token of the translation.
-    std::vector<std::u16string> missing = rules.Tokens(o);
-    std::vector<std::u16string> added = rules.Tokens(t);
-    if (!missing.empty() || !added.empty()) {
-        std::erase_if(missing, [&added](const std::u16string& token) {
+    std::vector<std::string> messages;
+    // A translation that keeps every token in its order keeps their kinds, numbers, arguments and elements, and
+    // only where its line breaks stand is left to check: most texts are so, and skip the lists built below.
+    const bool sameTokens =
+        std::equal(ot.begin(), ot.end(), tt.begin(), tt.end(), [&](const TextToken& a, const TextToken& b) {
+            return a.What == b.What && o.substr(a.At, a.Size) == t.substr(b.At, b.Size);
+        });
+    if (!sameTokens) {
+        // Other tokens in kind and number: each of the original's takes one equal token of the translation.
+        std::vector<std::u16string_view> missing = texts(o, ot, TK::Other);
+        std::vector<std::u16string_view> added = texts(t, tt, TK::Other);
+        std::erase_if(missing, [&added](std::u16string_view token) {
             const auto match = std::find(added.begin(), added.end(), token);
             if (match == added.end())
                 return false;
@@ -285,9 +344,15 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
                 message += " ";
             if (!added.empty())
                 message += "余分：" + Listed(added);
-            add(Kind::Tokens, message + "）");
+            messages.push_back(message + "）");
         }
+        CompareConversions(texts(o, ot, TK::Conversion), texts(t, tt, TK::Conversion), messages);
+        CompareTags(texts(o, ot, TK::Tag), texts(o, ot, TK::BracketedText).size(), texts(t, tt, TK::Tag),
+                    texts(t, tt, TK::BracketedText).size(), messages);
     }
+    CompareLineBreaks(o, ot, t, tt, messages);
+    for (std::string& message : messages)
+        add(Kind::Tokens, std::move(message));
 
     if (LeadingSpaces(o) != LeadingSpaces(t))
         add(Kind::Spaces, "先頭の空白が原文と違います");

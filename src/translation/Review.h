@@ -2,6 +2,7 @@
 
 #include "uTarvStrIo.h"
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,9 +36,23 @@ struct ReviewFinding {
 // The name of a finding's kind, as the CSV's 種類 column shows it (UTF-8).
 std::string_view KindText(ReviewFinding::Kind kind) noexcept;
 
+// A token of a text: what it is and where it stands.
+struct TextToken {
+    enum class Kind {
+        Other,         // a control character, placeholder, escape or the user's code: compared by kind and number
+        Conversion,    // a printf conversion (Conversions.h)
+        Tag,           // a markup tag (Tags.h)
+        BracketedText, // text in angle brackets that is no tag ("<standard input>"); overlaps what it holds
+        LineBreak,     // "\n", or a line break itself
+    };
+    Kind What = Kind::Other;
+    std::size_t At = 0;
+    std::size_t Size = 0;
+};
+
 // The tokens a translation must keep: control characters, printf conversions, brace placeholders, tags, backslash
-// escapes and the codes of the user's own regular expressions (ICU syntax), which take precedence where they
-// overlap the others.
+// escapes, line breaks and the codes of the user's own regular expressions (ICU syntax), which take precedence
+// where they overlap the others.
 class TokenRules {
 public:
     // Throws std::invalid_argument, naming the pattern and ICU's error, for a pattern that does not compile.
@@ -47,7 +62,7 @@ public:
     TokenRules& operator=(TokenRules&&) noexcept;
 
     // The tokens of a text, in order.
-    std::vector<std::u16string> Tokens(std::u16string_view text) const;
+    std::vector<TextToken> Tokens(std::u16string_view text) const;
     bool HasUserPatterns() const noexcept { return !patterns_.empty(); }
 
 private:
@@ -55,7 +70,9 @@ private:
     std::vector<std::unique_ptr<Pattern>> patterns_;
 };
 
-// The token and space findings for one translated text (Kind::Tokens, Kind::Spaces), with the given line and ID.
+// The token and space findings for one translated text (Kind::Tokens, Kind::Spaces), with the given line and ID:
+// other tokens by kind and number, printf arguments and tags as Conversions.h and Tags.h compare them, line breaks
+// by number and, at the start and the end of the text, by place; leading and trailing spaces.
 void CheckTexts(std::string_view original, std::string_view translated, const TokenRules& rules, long long line,
                 std::string_view id, std::vector<ReviewFinding>& findings);
 

@@ -645,7 +645,7 @@ TEST_F(Cli, review_lists_findings_as_compilers_do_and_exits_by_them) {
     File("good.str", Str({{"a", "%d items"}, {"b", "Yes"}, {"c", "Show button"}, {"gone", "Gone"}}));
     Result r = Run({"review", "--original", "orig.str", "tr.str"});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(r.out, "tr.str:4: a: トークンが原文と違います（足りない：「%d」）\n"
+    EXPECT_EQ(r.out, "tr.str:4: a: 原文の %d が訳文にありません\n"
                      "tr.str:7: b: 未翻訳です（原文と同じ）\n"
                      "tr.str:13: new: 原文にない ID です\n"
                      "orig.str:13: gone: 翻訳にありません\n");
@@ -653,12 +653,11 @@ TEST_F(Cli, review_lists_findings_as_compilers_do_and_exits_by_them) {
 
     r = Run({"review", "--original", "orig.str", "--csv", "findings.csv", "tr.str"});
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(ReadAll(dir_ / "findings.csv"),
-              Sj("行,識別,種類,原文,訳文,内容\r\n"
-                 "4,a,トークン,%d 個,items,トークンが原文と違います（足りない：「%d」）\r\n"
-                 "7,b,未翻訳,はい,はい,未翻訳です（原文と同じ）\r\n"
-                 "13,new,原文なし,,New,原文にない ID です\r\n"
-                 "13,gone,翻訳なし,消えた,,翻訳にありません\r\n"));
+    EXPECT_EQ(ReadAll(dir_ / "findings.csv"), Sj("行,識別,種類,原文,訳文,内容\r\n"
+                                                 "4,a,トークン,%d 個,items,原文の %d が訳文にありません\r\n"
+                                                 "7,b,未翻訳,はい,はい,未翻訳です（原文と同じ）\r\n"
+                                                 "13,new,原文なし,,New,原文にない ID です\r\n"
+                                                 "13,gone,翻訳なし,消えた,,翻訳にありません\r\n"));
     r = Run({"review", "--original", "orig.str", "--csv", "-", "--csv-encoding", "utf-8", "tr.str"});
     EXPECT_EQ(r.out, "\xEF\xBB\xBF" + strio::ansi::ToUtf8(ReadAll(dir_ / "findings.csv")));
 
@@ -755,7 +754,7 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
     File("todo.csv", Sj(header + "b,%d 個,items\r\n"));
     Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "todo.csv:2: b: トークンが原文と違います（足りない：「%d」）\n書込：2 反映：1 反映済：0\n");
+    EXPECT_EQ(r.err, "todo.csv:2: b: 原文の %d が訳文にありません\n書込：2 反映：1 反映済：0\n");
     EXPECT_EQ(ReadAll(dir_ / "out.str"), Str({{"a", "開く"}, {"b", "items"}}));
 }
 

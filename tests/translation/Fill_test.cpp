@@ -91,7 +91,7 @@ TEST(Fill, filled_texts_get_the_token_and_space_findings_of_the_review) {
     ASSERT_EQ(filled.Findings.size(), 2u);
     EXPECT_EQ(filled.Findings[0].Line, 2);
     EXPECT_EQ(filled.Findings[0].Id, "n");
-    EXPECT_EQ(filled.Findings[0].Message, "トークンが原文と違います（足りない：「%d」）");
+    EXPECT_EQ(filled.Findings[0].Message, "原文の %d が訳文にありません");
     EXPECT_EQ(filled.Findings[1].Line, 3);
     EXPECT_EQ(filled.Findings[1].Message, "末尾の空白が原文と違います");
 }

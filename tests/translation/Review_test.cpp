@@ -28,53 +28,8 @@ struct TextCase {
     std::vector<std::string> tokens = {};
 };
 
-// Each check with a text that passes and one that fails. Texts are UTF-8 here and Shift_JIS bytes in the check.
-TEST(Review, each_check_passes_a_faithful_text_and_names_what_differs) {
-    const auto tokens = [](std::string missing, std::string added) {
-        std::string m = "トークンが原文と違います（";
-        if (!missing.empty())
-            m += "足りない：" + missing;
-        if (!missing.empty() && !added.empty())
-            m += " ";
-        if (!added.empty())
-            m += "余分：" + added;
-        return m + "）";
-    };
-    const TextCase cases[] = {
-        {"%d 個", "%d items", {}},
-        {"%d 個", "items", {tokens("「%d」", "")}},
-        {"%d/%d", "%d", {tokens("「%d」", "")}}, // dropped once of two
-        {"%d", "%d %d", {tokens("", "「%d」")}}, // doubled
-        {"%1$s と %2$s", "%2$s and %1$s", {}},   // order is free
-        {"%5.2f 秒", "%5.2f s", {}},
-        {"%5.2f 秒", "%5.1f s", {tokens("「%5.2f」", "「%5.1f」")}},
-        {"50%% 引き", "50%% off", {}},
-        {"%%d", "%d", {tokens("「%%」", "「%d」")}}, // %% is no conversion
-        {"50%オフ", "50% off", {}},                  // a space after % is text
-        {"{0} 個", "{0} items", {}},
-        {"{name} さん", "Mr. {nom}", {tokens("「{name}」", "「{nom}」")}},
-        {"<b>太字</b>", "<b>bold</b>", {}},
-        {"<color=#ff0000>赤</color>", "<color=#ff0000>red</color>", {}}, // a tag with attributes
-        {"<color=#ff0000>赤</color>", "<color=red>red</color>", {tokens("「<color=#ff0000>」", "「<color=red>」")}},
-        {"行<br/>次", "line<br>next", {tokens("「<br/>」", "「<br>」")}},
-        {"一行目\\n二行目", "one\\ntwo", {}},
-        {"一行目\\n二行目", "one two", {tokens("「\\n」", "")}},
-        {"\\\"引用\\\"", "\"quote\"", {tokens("「\\\"」「\\\"」", "")}},
-        {"A\tB", "AB", {tokens("「0x09」", "")}},
-        // The second bytes of 表, ソ, ボ and マ are \, \, { and }: no escape, no placeholder.
-        {"ボタン表示マ", "Show button", {}},
-        {"ソ表{0}", "So {0}", {}},
-        {"表示", "Show\\n", {tokens("", "「\\n」")}},
-        {"\\c[1]勇者", "\\c[1]Hero", {}, {"\\\\c\\[\\d+\\]"}},
-        {"\\c[1]勇者", "Hero", {tokens("「\\c[1]」", "")}, {"\\\\c\\[\\d+\\]"}}, // the user's code, not "\c"
-        {"\\c[1]勇者", "Hero", {tokens("「\\c」", "")}},                         // without it: an escape
-        {"【勇者】", "[Hero]", {tokens("「【」「】」", "")}, {"[【】]"}},
-        {"　はい", "　Yes", {}},
-        {"　はい", "Yes", {"先頭の空白が原文と違います"}},
-        {"はい ", "Yes ", {}},
-        {"はい", "Yes　", {"末尾の空白が原文と違います"}},
-        {" はい ", "Yes", {"先頭の空白が原文と違います", "末尾の空白が原文と違います"}},
-    };
+// Texts are UTF-8 here and Shift_JIS bytes in the check.
+void ExpectFindings(const std::vector<TextCase>& cases) {
     for (const TextCase& c : cases) {
         const translation::TokenRules rules(c.tokens);
         std::vector<translation::ReviewFinding> findings;
@@ -86,6 +41,151 @@ TEST(Review, each_check_passes_a_faithful_text_and_names_what_differs) {
             EXPECT_EQ(f.Translated, Sj(c.translated));
         }
     }
+}
+
+std::string TokensDiffer(std::string missing, std::string added) {
+    std::string m = "トークンが原文と違います（";
+    if (!missing.empty())
+        m += "足りない：" + missing;
+    if (!missing.empty() && !added.empty())
+        m += " ";
+    if (!added.empty())
+        m += "余分：" + added;
+    return m + "）";
+}
+
+// Placeholders, escapes, control characters and the user's codes compare by kind and number; spaces at the ends.
+TEST(Review, other_tokens_and_spaces_pass_a_faithful_text_and_name_what_differs) {
+    const auto tokens = TokensDiffer;
+    ExpectFindings({
+        {"{0} 個", "{0} items", {}},
+        {"{name} さん", "Mr. {nom}", {tokens("「{name}」", "「{nom}」")}},
+        {"\\\"引用\\\"", "\"quote\"", {tokens("「\\\"」「\\\"」", "")}},
+        {"A\tB", "AB", {tokens("「0x09」", "")}},
+        // The second bytes of 表, ソ, ボ and マ are \, \, { and }: no escape, no placeholder.
+        {"ボタン表示マ", "Show button", {}},
+        {"ソ表{0}", "So {0}", {}},
+        {"\\c[1]勇者", "\\c[1]Hero", {}, {"\\\\c\\[\\d+\\]"}},
+        {"\\c[1]勇者", "Hero", {tokens("「\\c[1]」", "")}, {"\\\\c\\[\\d+\\]"}}, // the user's code, not "\c"
+        {"\\c[1]勇者", "Hero", {tokens("「\\c」", "")}},                         // without it: an escape
+        {"【勇者】", "[Hero]", {tokens("「【」「】」", "")}, {"[【】]"}},
+        {"<b>%d</b>", "<b>%d</b>", {}, {"<b>%d</b>"}}, // the user's code hides what it holds
+        {"　はい", "　Yes", {}},
+        {"　はい", "Yes", {"先頭の空白が原文と違います"}},
+        {"はい ", "Yes ", {}},
+        {"はい", "Yes　", {"末尾の空白が原文と違います"}},
+        {" はい ", "Yes", {"先頭の空白が原文と違います", "末尾の空白が原文と違います"}},
+    });
+}
+
+// printf conversions as C reads them: plain ones take their arguments in order, numbered ones by number.
+TEST(Review, printf_arguments_compare_by_place_and_type_as_c_reads_them) {
+    ExpectFindings({
+        {"%d 個", "%d items", {}},
+        {"%d 個", "items", {"原文の %d が訳文にありません"}},
+        {"%d/%d", "%d", {"原文の %d（2 番目の引数）が訳文にありません"}},
+        {"%d", "%d %d", {"訳文の %d（2 番目の引数）は原文にありません"}},
+        {"%s の %d", "%d of %s", {"引数の順序が違います：順序を変えるときは番号を付けてください（%2$d、%1$s）"}},
+        {"%s: %d 件", "%d: %s", {"引数の順序が違います：順序を変えるときは番号を付けてください（%2$d、%1$s）"}},
+        {"%s: %d 件", "%2$d: %1$s", {}},
+        {"%s: %d 件", "%2$s: %1$d", {"%1$d の型が違います（原文 %s）", "%2$s の型が違います（原文 %d）"}},
+        {"%1$s と %2$s", "%2$s and %1$s", {}},
+        {"%2$s の %1$s", "%s of %s", {}}, // numbered where the original is plain, and the reverse
+        {"'%s' のリリース '%s'", "release '%2$s' of '%1$s'", {}},
+        {"%1$s: %1$s", "%s: %s", {"訳文の %s（2 番目の引数）は原文にありません"}},
+        {"%s が %d 回", "%s %s times", {"%s（2 番目の引数）の型が違います（原文 %d）"}},
+        {"%s が %d 回", "%s %c times", {"%c（2 番目の引数）の書式が違います（原文 %d）"}}, // %c reads an int
+        {"%d 個", "%i items", {}}, // one type, and the length forms C reads alike
+        {"%lld 個", "%qd items", {}},
+        {"%I64d 個", "%lld items", {}},
+        {"%5.2lf 秒", "%5.2f s", {}},
+        {"%ls", "%S", {}},
+        {"%ld 個", "%lld items", {"%lld の型が違います（原文 %ld）"}},
+        {"%zu 個", "%u items", {"%u の型が違います（原文 %zu）"}},
+        {"%d 個", "%u items", {"%u の型が違います（原文 %d）"}},
+        {"%5.2f 秒", "%5.2f s", {}},
+        {"%5.2f 秒", "%5.1f s", {"%5.1f の書式が違います（原文 %5.2f）"}},
+        {"%-5s|", "%5s|", {"%5s の書式が違います（原文 %-5s）"}},
+        {"%'d 円", "%d yen", {}}, // grouping is the locale's
+        {"%*d 行", "%*d rows", {}},
+        {"%.*f 秒",
+         "%f s",
+         {"%f（1 番目の引数）の型が違います（原文 %.*f の *）", "原文の %.*f（2 番目の引数）が訳文にありません"}},
+        {"<%2$s> %1$s", "%s <%s>", {}},
+        {"<破損: %14ld>", "<corrupt: %14ld>", {}}, // no tag, and the conversion in it is read
+        {"<破損: %14ld>", "<corrupt: %14d>", {"%14d の型が違います（原文 %14ld）"}},
+        {"%<PRIu64> バイト", "%1$<PRIu64> bytes", {}}, // gettext's <inttypes.h> directives
+        {"%<PRIu64> バイト", "%<PRId64> bytes", {"%<PRId64> の型が違います（原文 %<PRIu64>）"}},
+        {"%s: %m", "%1$s: %2$m", {}},
+        {"%s: %m", "%s", {"%m の数が原文と違います（原文 1 個、訳文 0 個）"}},
+        {"%s と %d", "%2$d and %s", {"番号付きの引数と番号なしの引数が混ざっています：すべてに番号を付けてください"}},
+        {"<a href=\"%s\">リンク</a>", "<a href=\"%1$s\">link</a>", {}},
+        {"<a href=\"%s\">リンク</a>",
+         "<a href=\"%d\">link</a>",
+         {"%d の型が違います（原文 %s）",
+          "タグが原文と違います（足りない：「<a href=\"%s\">」 余分：「<a href=\"%d\">」）"}},
+        {"50%% 引き", "50%% off", {}},
+        {"%%d", "%d", {"訳文の %d は原文にありません"}},            // "%%" is a percent sign
+        {"50%オフ", "50% off", {}},                                 // a space after "%" is text
+        {"%s を開く", "Open %y", {"原文の %s が訳文にありません"}}, // no conversion of C
+    });
+}
+
+// Tags are markup as HTML and the game markup write it, compared as elements; other angle brackets are text.
+TEST(Review, tags_compare_as_elements_and_other_angle_brackets_are_text) {
+    ExpectFindings({
+        {"<b>太字</b>", "<b>bold</b>", {}},
+        {"<b>太字</b>", "</b>bold<b>", {"タグの順序が違います：「</b>」は「<b>」の後に置いてください"}},
+        {"<b><i>太字</i></b>",
+         "<b><i>bold</b></i>",
+         {"タグの入れ子が原文と違います：原文（<b><i></i></b>）と同じに入れ子にしてください"}},
+        {"<b>a</b><i>b</i>", "<i>b</i><b>a</b>", {}}, // whole elements change places
+        {"<B>太字</B>", "<b>bold</b>", {}},
+        {"<color=#ff0000>赤</color>", "<color=#ff0000>red</color>", {}},
+        {"<color=red>赤</color>", "red", {"タグが原文と違います（足りない：「<color=red>」「</color>」）"}},
+        {"<color=#ff0000>赤</color>",
+         "<color=red>red</color>",
+         {"タグが原文と違います（足りない：「<color=#ff0000>」 余分：「<color=red>」）"}},
+        {"<font size=\"3\">字</font>", "<font size='3'>text</font>", {}},
+        {"<img src=\"a.png\" alt=\"猫\">", "<img alt=\"cat\" src=\"a.png\">", {}}, // alt is translated
+        {"<image/>を追加", "Add <image />", {}},
+        {"行<br/>次", "line<br>next", {"タグが原文と違います（足りない：「<br/>」 余分：「<br>」）"}},
+        {"‹不明>", "<unknown>", {}}, // a bracketed word that is the whole text names a thing
+        {"<unknown>", "<不明>", {}},
+        {"<標準入力> を読めません", "cannot read <standard input>", {}},
+        {"<file> を開けません", "cannot open <ファイル>", {}}, // a word translated in its brackets
+        {"<file> を開けません", "cannot open the file", {"タグが原文と違います（足りない：「<file>」）"}},
+        {"一<br>二", "one <改行> two", {"タグが原文と違います（足りない：「<br>」）"}},
+        {"<%s> に報告", "Report to %s", {}},
+        {"a < b > c", "a < b > c", {}},
+    });
+}
+
+// Line breaks: as many of each form; at the start and the end of the text, as many as the original has there.
+TEST(Review, line_breaks_keep_their_number_and_the_ends_of_the_text) {
+    ExpectFindings({
+        {"行です\\n", "line\\n", {}},
+        {"行です\\n",
+         "\\nline",
+         {"先頭の改行が原文と違います（原文 0 個、訳文 1 個）：原文と同じ数の改行で始めてください",
+          "末尾の改行が原文と違います（原文 1 個、訳文 0 個）：原文と同じ数の改行で終えてください"}},
+        {"\\n\\n見出し", "\\n\\nHeading", {}},
+        {"行です\\n\\n",
+         "a\\nline\\n",
+         {"末尾の改行が原文と違います（原文 2 個、訳文 1 個）：原文と同じ数の改行で終えてください"}},
+        {"一行目\\n二行目\\n三行目", "one\\n\\ntwo three", {}}, // inside, only the number counts
+        {"一行目\\n二行目", "one two", {"改行「\\n」の数が原文と違います（原文 1 個、訳文 0 個）"}},
+        {"一\n二",
+         "one\\ntwo",
+         {"改行「\\n」の数が原文と違います（原文 0 個、訳文 1 個）",
+          "改行文字の数が原文と違います（原文 1 個、訳文 0 個）"}},
+        {"一\r\n二\r\n", "one\r\ntwo\n", {}},
+        {"一\n",
+         "\none",
+         {"先頭の改行が原文と違います（原文 0 個、訳文 1 個）：原文と同じ数の改行で始めてください",
+          "末尾の改行が原文と違います（原文 1 個、訳文 0 個）：原文と同じ数の改行で終えてください"}},
+        {"表示", "Show\\n", {"改行「\\n」の数が原文と違います（原文 0 個、訳文 1 個）"}},
+    });
 }
 
 TEST(Review, a_pattern_that_does_not_compile_is_refused_with_its_error) {

@@ -68,7 +68,7 @@ private slots:
             return QStringList{model->index(r, 0).data().toString(), model->index(r, 1).data().toString(),
                                model->index(r, 2).data().toString()};
         };
-        QCOMPARE(row(0), QStringList({"4", "A", "トークンが原文と違います（足りない：「%d」）"}));
+        QCOMPARE(row(0), QStringList({"4", "A", "原文の %d が訳文にありません"}));
         QCOMPARE(row(1), QStringList({"7", "b", "未翻訳です（原文と同じ）"}));
         QCOMPARE(row(2), QStringList({"4", "gone", "翻訳にありません"})); // the row's number
 
@@ -82,7 +82,7 @@ private slots:
 
         // The CLI finds the same against the same original.
         const std::string cli = Cli(w.dir.path(), {"review", "--original", "new.str", "tr.str"});
-        QCOMPARE(cli, std::string("tr.str:4: A: トークンが原文と違います（足りない：「%d」）\n"
+        QCOMPARE(cli, std::string("tr.str:4: A: 原文の %d が訳文にありません\n"
                                   "tr.str:7: b: 未翻訳です（原文と同じ）\n"
                                   "new.str:13: gone: 翻訳にありません\n"));
 
