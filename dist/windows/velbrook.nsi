@@ -82,6 +82,7 @@ VIAddVersionKey /LANG=1041 LegalCopyright "MIT License"
 !insertmacro MUI_LANGUAGE "Japanese"
 
 Var AddToPathAsked ; 1 when the command line holds /AddToPath
+Var FolderAsked ; the folder given by /D=, which the install mode's default must not replace
 
 ; ---- PATH: read whole or not at all, changed by one entry, its type (REG_EXPAND_SZ) kept -------------------------
 
@@ -326,7 +327,7 @@ Section "「${OPEN_WITH_TEXT}」を .str ファイルに追加" SecOpenWith
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
-Section /o "velbrook-cli を PATH に追加 (コマンド プロンプトから使う)" SecPath
+Section /o "velbrook-cli を PATH に追加" SecPath
     Call AddToPath
 SectionEnd
 
@@ -342,9 +343,12 @@ SectionEnd
     !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "コマンド プロンプトや PowerShell から velbrook-cli と入力して使えるようにします (アンインストールで元に戻ります)。"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
-; Called as the install mode is set (at the start, and on leaving the page that chooses it): the PATH option as
-; the earlier installation of that mode had it, or as the command line asks.
+; Called as the install mode is set (at the start, and on leaving the page that chooses it): the folder of /D=
+; kept, the PATH option as the earlier installation of that mode had it, or as the command line asks.
 Function ModeChosen
+    ${If} $FolderAsked != ""
+        StrCpy $INSTDIR $FolderAsked
+    ${EndIf}
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "PathEntry"
     ${If} $0 != ""
     ${OrIf} $AddToPathAsked == 1
@@ -355,6 +359,7 @@ Function ModeChosen
 FunctionEnd
 
 Function .onInit
+    StrCpy $FolderAsked $INSTDIR
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/AddToPath" $1
