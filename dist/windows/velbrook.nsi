@@ -1,5 +1,5 @@
 ; velbrook's setup program for 64-bit Windows, in Japanese. scripts/windows/make-installer builds it with makensis:
-;   makensis -DVERSION=0.1.0 -DFILES=files.nsh -DUNFILES=unfiles.nsh -DOUTFILE=setup.exe velbrook.nsi
+;   makensis -DVERSION=0.1.0 -DVERSION4=0.1.0.0 -DFILES=files.nsh -DUNFILES=unfiles.nsh -DOUTFILE=setup.exe velbrook.nsi
 ; FILES installs the programs' folder (File lines), UNFILES deletes exactly those files and their folders again.
 ;
 ; For all users into Program Files (with the administrator's consent), or for the user alone into
@@ -13,10 +13,9 @@ Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
-RequestExecutionLevel highest
 
-!ifndef VERSION | FILES | UNFILES | OUTFILE
-    !error "VERSION, FILES, UNFILES and OUTFILE are given by scripts/windows/make-installer"
+!ifndef VERSION | VERSION4 | FILES | UNFILES | OUTFILE
+    !error "VERSION, VERSION4, FILES, UNFILES and OUTFILE are given by scripts/windows/make-installer"
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\velbrook"
@@ -31,7 +30,7 @@ RequestExecutionLevel highest
 Name "velbrook"
 OutFile "${OUTFILE}"
 BrandingText "velbrook ${VERSION}"
-VIProductVersion "${VERSION}.0"
+VIProductVersion "${VERSION4}"
 VIAddVersionKey /LANG=1041 ProductName "velbrook"
 VIAddVersionKey /LANG=1041 ProductVersion "${VERSION}"
 VIAddVersionKey /LANG=1041 FileVersion "${VERSION}"
