@@ -188,7 +188,7 @@ Function AddToPath
     ${If} $R1 == "unreadable"
         DetailPrint "PATH が長すぎるため、velbrook-cli を PATH に追加しませんでした: $R4"
         ${IfNot} ${Silent}
-            MessageBox MB_OK|MB_ICONEXCLAMATION "PATH が長すぎるため、velbrook-cli を PATH に追加しませんでした。$\r$\n$\r$\n$R4 を手動で追加してください。"
+            MessageBox MB_OK|MB_ICONEXCLAMATION "PATH が長すぎるため追加しませんでした。$\r$\n$R4 を手動で追加してください。"
         ${EndIf}
         Return
     ${EndIf}
@@ -338,8 +338,8 @@ SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
     !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "velbrook (ウィンドウ)、velbrook-cli、サンプルとライセンス、スタートメニューの「velbrook」"
-    !insertmacro MUI_DESCRIPTION_TEXT ${SecOpenWith} "エクスプローラーで .str ファイルを velbrook で開けるようにします。ほかのプログラムに関連付けられた .str はそのままです。"
-    !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "コマンド プロンプトや PowerShell から velbrook-cli と入力して使えるようにします (アンインストールで元に戻ります)。"
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecOpenWith} "エクスプローラーの .str ファイルに「velbrook で開く」を加えます。ほかのプログラムの関連付けはそのままです。"
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "コマンド プロンプトから velbrook-cli を使えるようにします。アンインストールで元に戻ります。"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; Called as the install mode is set (at the start, and on leaving the page that chooses it): the folder of /D=
