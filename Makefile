@@ -71,13 +71,14 @@ screenshot: deps
 
 # The Windows programs, cross-built with mingw-w64: ICU and qtbase are built once into build/windows/deps (about
 # 68 minutes on a new 2-core machine, qtbase alone about 45), then the project, packed as
-# build/windows/velbrook-windows-x64.zip.
+# build/windows/velbrook-windows-x64.zip and as the setup program build/windows/velbrook-windows-x64-setup.exe.
 windows:
 	scripts/install-deps --windows
 	JOBS=$(JOBS) scripts/build-windows-deps
 	JOBS=$(JOBS) scripts/build-windows
 
-# Runs the Windows test programs, the CLI against the Linux build and the window under Wine (LANG=ja_JP.UTF-8).
+# Runs the Windows test programs, the CLI against the Linux build, the window and the setup program under Wine
+# (LANG=ja_JP.UTF-8).
 windows-test:
 	scripts/install-deps --windows
 	JOBS=$(JOBS) scripts/test-windows

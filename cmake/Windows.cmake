@@ -12,6 +12,9 @@ function(velbrook_windows_resources target description)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
 
+# The setup program's version is the project's: scripts/build-windows reads it from here.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version.txt CONTENT "${PROJECT_VERSION}\n")
+
 # dtl is only headers: the build machine's copy serves Windows as well, seen through a folder of its own (all of
 # /usr/include would bring the build machine's C library headers along).
 find_path(VELBROOK_HOST_DTL dtl/dtl.hpp NO_CMAKE_FIND_ROOT_PATH)
