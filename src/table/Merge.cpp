@@ -53,8 +53,8 @@ void MarkRow(ComparisonTable& rows, Row& row, strio::PackedStrList& lines, std::
 }
 
 // Gives every row, in display order, the state of what the lines say about its ID; marks the lines that rows
-// took, and for each line the number of its row. Rows go in small batches: their slots, then the lines those name, are fetched from memory for the whole
-// batch before the first look-up.
+// took, and for each line the number of its row. Rows go in small batches: their slots, then the lines those name, are
+// fetched from memory for the whole batch before the first look-up.
 void MarkRows(ComparisonTable& rows, strio::PackedStrList& lines, LineSorter& sorter, std::vector<bool>& taken,
               std::vector<std::uint32_t>& rowOfLine, MergeCounts& counts, const Stepper& stepper) {
     if (lines.empty() || rows.empty()) {

@@ -34,7 +34,9 @@ NameIndex::NameIndex(const strio::PackedStrList& lines)
 NameIndex::NameIndex(const std::vector<std::string_view>& names)
     : NameIndex(
           &names, names.size(),
-          [](const void* l, std::uint32_t i) noexcept { return (*static_cast<const std::vector<std::string_view>*>(l))[i]; },
+          [](const void* l, std::uint32_t i) noexcept {
+              return (*static_cast<const std::vector<std::string_view>*>(l))[i];
+          },
           [](const void* l, std::uint32_t i) noexcept -> const void* {
               return (*static_cast<const std::vector<std::string_view>*>(l))[i].data();
           }) {}

@@ -113,12 +113,7 @@ FilledTranslation FillFromBilingual(std::string_view bytes, TodoKind kind, const
     filled.Written = static_cast<std::int64_t>(translation.size());
     filled.TextOf.assign(translation.size(), kNone);
     auto refuse = [&filled](long long line, std::string message) {
-        filled.Refusal = FillRefusal{line, std::move(message)};
-        filled.TextOf.assign(filled.TextOf.size(), kNone);
-        filled.Texts.clear();
-        filled.Findings.clear();
-        filled.Filled = 0;
-        filled.AlreadyFilled = 0;
+        filled.Refuse(line, std::move(message));
         return std::move(filled);
     };
 

@@ -32,10 +32,11 @@ bool HasIdOfRows(const strio::PackedStrList& translation, const table::Compariso
 // of its ID, or, for an ID the old original lacks, a number past those. Most IDs have one row; only the rows of
 // an ID that the new original holds several times need its file order.
 struct RowGroups {
-    std::vector<std::uint32_t> Of;       // for each display position, its row's group; kNone for a row without a state
-    std::vector<std::uint32_t> Size;     // the rows of each group
-    std::vector<std::uint32_t> Original; // for each display position, the old original's first entry of its ID, or kNone
-    bool Repeated = false;               // whether any group has more than one row
+    std::vector<std::uint32_t> Of;   // for each display position, its row's group; kNone for a row without a state
+    std::vector<std::uint32_t> Size; // the rows of each group
+    std::vector<std::uint32_t>
+        Original;          // for each display position, the old original's first entry of its ID, or kNone
+    bool Repeated = false; // whether any group has more than one row
 };
 
 RowGroups GroupRows(const table::ComparisonTable& rows, const table::NameIndex& originalIds, std::size_t originalSize) {
@@ -240,7 +241,8 @@ std::string CarryWarning(const CarryCounts& counts) {
     if (counts.Unpaired > 0) {
         if (!warning.empty())
             warning += '\n';
-        warning += "翻訳と原文の ID が " + std::to_string(counts.Unpaired) + " 件食い違っています — 原文の指定を確かめてください";
+        warning += "翻訳と原文の ID が " + std::to_string(counts.Unpaired) +
+                   " 件食い違っています — 原文の指定を確かめてください";
     }
     return warning;
 }

@@ -32,7 +32,7 @@ struct Record {
     std::string Suggested;  // 候補 where 一致 is 完全
     std::string Translated; // 訳文
     bool Exact = false;
-    bool AnyText = false;   // no 現テキスト column: any entry of the ID will do
+    bool AnyText = false;        // no 現テキスト column: any entry of the ID will do
     std::uint32_t First = kNone; // the first entry of its ID in the translation
 };
 
@@ -53,8 +53,8 @@ bool FilledBefore(const Record& r, std::string_view text) {
 // made: the k-th record with the k-th entry still to translate. An entry may hold the record's text to translate or
 // its 訳文 already; since a carried entry may hold the same 訳文 or suggestion too, the records of an ID are matched
 // to its entries as a whole: as many records as can be, and of those ways the one where most records find their
-// current text, then their suggestion. An ID of very many records and entries (more than kMostPairs pairs to weigh) takes its entries in
-// turn instead.
+// current text, then their suggestion. An ID of very many records and entries (more than kMostPairs pairs to weigh)
+// takes its entries in turn instead.
 std::vector<std::uint32_t> MatchRecords(const std::vector<Record>& records, const strio::StrList& translation,
                                         const table::NameIndex& ids) {
     constexpr std::size_t kMostPairs = std::size_t{1} << 22;
@@ -135,12 +135,7 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
     filled.Written = static_cast<std::int64_t>(translation.size());
     filled.TextOf.assign(translation.size(), kNone);
     auto refuse = [&filled](long long line, std::string message) {
-        filled.Refusal = FillRefusal{line, std::move(message)};
-        filled.TextOf.assign(filled.TextOf.size(), kNone);
-        filled.Texts.clear();
-        filled.Findings.clear();
-        filled.Filled = 0;
-        filled.AlreadyFilled = 0;
+        filled.Refuse(line, std::move(message));
         return std::move(filled);
     };
 
@@ -188,8 +183,8 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
         r.Id = shown(field(idColumn));
         r.Translated = bytes(text);
         if (!StrKeeps(r.Translated))
-            return refuse(record.Line, "訳文に STR ファイルに書けない制御文字（" + UnkeptControl(r.Translated) +
-                                           "）があります");
+            return refuse(record.Line,
+                          "訳文に STR ファイルに書けない制御文字（" + UnkeptControl(r.Translated) + "）があります");
         r.AnyText = currentColumn < 0;
         r.Current = currentColumn >= 0 ? bytes(field(currentColumn)) : std::string();
         r.Exact = matchColumn >= 0 && shown(field(matchColumn)) == "完全";
@@ -218,10 +213,18 @@ FilledTranslation FillTranslation(std::string_view csv, const strio::StrList& tr
         filled.TextOf[entry] = static_cast<std::uint32_t>(filled.Texts.size());
         filled.Texts.push_back(r.Translated);
         ++filled.Filled;
-        CheckTexts(translation[entry].Text, filled.Texts.back(), rules, r.Line, translation[entry].Id,
-                   filled.Findings);
+        CheckTexts(translation[entry].Text, filled.Texts.back(), rules, r.Line, translation[entry].Id, filled.Findings);
     }
     return filled;
+}
+
+void FilledTranslation::Refuse(long long line, std::string message) {
+    Refusal = FillRefusal{line, std::move(message)};
+    TextOf.assign(TextOf.size(), kNone);
+    Texts.clear();
+    Findings.clear();
+    Filled = 0;
+    AlreadyFilled = 0;
 }
 
 strio::StrEntryView FilledTranslation::Entry(std::size_t i) const noexcept {
@@ -230,8 +233,8 @@ strio::StrEntryView FilledTranslation::Entry(std::size_t i) const noexcept {
 }
 
 std::string FillText(const FilledTranslation& filled) {
-    return "書込：" + std::to_string(filled.Written) + " 反映：" + std::to_string(filled.Filled) +
-           " 反映済：" + std::to_string(filled.AlreadyFilled);
+    return "書込：" + std::to_string(filled.Written) + " 反映：" + std::to_string(filled.Filled) + " 反映済：" +
+           std::to_string(filled.AlreadyFilled);
 }
 
 } // namespace translation

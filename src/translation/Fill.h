@@ -33,6 +33,8 @@ struct FilledTranslation {
 
     // Entry i of the new translation, valid as long as the translation and this are, and unchanged.
     strio::StrEntryView Entry(std::size_t i) const noexcept;
+    // Sets the refusal and takes back every text filled in: nothing is written.
+    void Refuse(long long line, std::string message);
 };
 
 // Takes each record of the CSV `csv` (its bytes, encoding found by DetectCsvEncoding) whose 訳文 is not empty into

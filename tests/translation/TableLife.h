@@ -64,9 +64,9 @@ public:
         for (std::size_t n = v.size() / 10 + 1; n > 0 && !v.empty(); --n)
             v.erase(v.begin() + static_cast<long>(Pick(v.size())));
         for (std::size_t n = v.size() / 8 + 1; n > 0; --n) {
-            const strio::StrEntry added =
-                Chance(3) && !v.empty() ? strio::StrEntry{v[Pick(v.size())].Id, Chance(2) ? Text() : ""}
-                                        : strio::StrEntry{NewId(), Text()};
+            const strio::StrEntry added = Chance(3) && !v.empty()
+                                              ? strio::StrEntry{v[Pick(v.size())].Id, Chance(2) ? Text() : ""}
+                                              : strio::StrEntry{NewId(), Text()};
             v.insert(v.begin() + static_cast<long>(Pick(v.size() + 1)), added);
         }
         for (std::size_t n = v.size() / 10 + 1; n > 0 && v.size() > 1; --n) {
@@ -91,7 +91,8 @@ private:
     }
     // Kana words from a small stock, so that texts recur; now and then an empty one.
     std::string Text() {
-        static const char* const kSyllables[] = {"あ", "か", "さ", "た", "な", "ひ", "ふ", "み", "ゆ", "ろ", "ン", "テ"};
+        static const char* const kSyllables[] = {"あ", "か", "さ", "た", "な", "ひ",
+                                                 "ふ", "み", "ゆ", "ろ", "ン", "テ"};
         if (Chance(30))
             return {};
         std::string text;
