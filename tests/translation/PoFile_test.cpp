@@ -3,6 +3,7 @@
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <filesystem>
 #include <string>
@@ -103,6 +104,13 @@ TEST(PoFile, what_gettext_would_not_read_is_refused_with_its_line) {
 }
 
 TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
+    // The Windows programs carry ICU's data trimmed to the code pages they need: there, such a file is refused
+    // with the request to save it as UTF-8.
+    UErrorCode status = U_ZERO_ERROR;
+    if (UConverter* converter = ucnv_open("EUC-JP", &status); U_SUCCESS(status))
+        ucnv_close(converter);
+    else
+        GTEST_SKIP() << "ICU's data holds no EUC-JP converter here";
     const std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-JP\\n\"\n\n"
                            "msgid \"\xA4\xA2\"\nmsgstr \"a\"\n";
     const translation::PoCatalogue c = translation::ReadPo(po);
