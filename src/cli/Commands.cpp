@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <initializer_list>
+#include <memory>
 #include <iostream>
 #include <optional>
 
@@ -430,6 +431,15 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
         return 2;
     if (!m.original && m.files.size() < 2)
         return Refuse("翻訳の原文を --original で指定してください");
+    const bool bilingual = m.po || m.xliff;
+    const bool suggest = m.todo || m.suggest || bilingual;
+    // The memory the suggestions come from needs only the translation and its original: with the original named,
+    // it is made while the files are merged.
+    std::future<std::unique_ptr<translation::SuggestionMemory>> memory;
+    if (suggest && m.original)
+        memory = std::async(std::launch::async, [&original, &oldTranslation] {
+            return std::make_unique<translation::SuggestionMemory>(original, oldTranslation);
+        });
     table::ComparisonTable rows;
     std::vector<std::uint64_t> fingerprints;
     if (!MergeFiles(m, rows, context, &fingerprints))
@@ -444,8 +454,9 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
             return 2;
     }
     translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, oldTranslation);
-    const bool bilingual = m.po || m.xliff;
-    if (m.todo || m.suggest || bilingual)
+    if (memory.valid())
+        translation::AddSuggestions(carried, *memory.get(), m.suggest);
+    else if (suggest)
         translation::AddSuggestions(carried, original, m.suggest);
     // A text that is no Shift_JIS has no UTF-8 form: the bilingual files are refused before anything is written.
     if (bilingual)

@@ -394,18 +394,79 @@ std::string FromUtf16(std::u16string_view text) {
     return Table().Encode(text);
 }
 
+void AppendUtf8(std::string_view bytes, std::string& out) {
+    const size_t ascii = AsciiPrefix(bytes);
+    out.append(bytes.data(), ascii);
+    if (ascii == bytes.size())
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    const CodeTable& t = Table();
+    size_t at = out.size();
+    out.resize(at + (size - ascii) * 3); // a byte makes at most one character of up to three bytes
+    char* o = out.data();
+    for (size_t i = ascii; i < size;) {
+        const unsigned char c = p[i];
+        char16_t u;
+        if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
+            u = t.single[c];
+            ++i;
+        } else {
+            u = t.pair[c << 8 | p[i + 1]];
+            i += u == kIllegal ? 1 : 2;
+            if (u == kIllegal)
+                u = kNoCharacter;
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) // no character on its own
+            u = kNoCharacter;
+        if (u < 0x80) {
+            o[at++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            o[at++] = static_cast<char>(0xC0 | u >> 6);
+            o[at++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            o[at++] = static_cast<char>(0xE0 | u >> 12);
+            o[at++] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            o[at++] = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    out.resize(at);
+}
+
+void AppendCharacters(std::string_view bytes, std::u32string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    const size_t ascii = AsciiPrefix(bytes);
+    out.append(p, p + ascii);
+    if (ascii == size)
+        return;
+    const CodeTable& t = Table();
+    char16_t high = 0; // a high surrogate waiting for its low one
+    for (size_t i = ascii; i < size;) {
+        const unsigned char c = p[i];
+        char16_t u;
+        if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
+            u = t.single[c];
+            ++i;
+        } else {
+            u = t.pair[c << 8 | p[i + 1]];
+            i += u == kIllegal ? 1 : 2;
+            if (u == kIllegal)
+                u = kNoCharacter;
+        }
+        if (high != 0 && u >= 0xDC00 && u <= 0xDFFF) {
+            out.back() = 0x10000 + ((char32_t{high} - 0xD800) << 10) + (u - 0xDC00);
+            high = 0;
+            continue;
+        }
+        high = u >= 0xD800 && u <= 0xDBFF ? u : 0;
+        out.push_back(u);
+    }
+}
+
 std::string ToUtf8(std::string_view bytes) {
-    if (AsciiPrefix(bytes) == bytes.size())
-        return std::string(bytes);
-    std::u16string u = ToUtf16(bytes);
-    std::string out(u.size() * 3 + 1, '\0');
-    int32_t n = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, u.data(), static_cast<int32_t>(u.size()),
-                       0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        return {};
-    out.resize(n);
+    std::string out;
+    AppendUtf8(bytes, out);
     return out;
 }
 

@@ -25,6 +25,10 @@ std::size_t FirstInvalid(std::string_view bytes);
 // becomes one, and that byte is read on its own.
 std::u16string ToUtf16(std::string_view bytes);
 std::string ToUtf8(std::string_view bytes);
+// ToUtf8 behind what `out` holds.
+void AppendUtf8(std::string_view bytes, std::string& out);
+// The characters of ToUtf16, a surrogate pair as one, behind what `out` holds.
+void AppendCharacters(std::string_view bytes, std::u32string& out);
 
 // UTF-16 / UTF-8 to bytes. Characters that the code page lacks become "?". Characters that the code page can
 // encode in more than one way take the encoding the Windows system prefers (U+2252 is 81 E0, not 87 90).

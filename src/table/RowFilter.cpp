@@ -1,13 +1,12 @@
 #include "RowFilter.h"
 
 #include "AnsiCodePage.h"
+#include "InParts.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <numeric>
-#include <thread>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -292,29 +291,11 @@ std::vector<int> FilterRows(const ComparisonTable& table, const RowFilter& filte
         return all;
     }
     const CaseBlindText search(filter.Search);
-    std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-    parts = std::clamp<std::size_t>(size / kRowsPerThread, 1, parts);
-
+    const std::size_t parts = strio::PartsFor(size, kRowsPerThread, kMaxThreads);
     std::vector<std::vector<int>> found(parts);
-    std::vector<std::exception_ptr> errors(parts);
-    auto run = [&](std::size_t part) {
-        try {
-            FilterRange(table, size * part / parts, size * (part + 1) / parts, filter, search, found[part]);
-        } catch (...) {
-            errors[part] = std::current_exception(); // rethrown below, on the caller's thread
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(parts - 1);
-        for (std::size_t part = 1; part < parts; ++part)
-            threads.emplace_back(run, part);
-        run(0);
-    }
-    for (const std::exception_ptr& error : errors)
-        if (error)
-            std::rethrow_exception(error);
-
+    strio::InParts(parts, size, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        FilterRange(table, begin, end, filter, search, found[part]);
+    });
     std::vector<int> visible = std::move(found[0]);
     for (std::size_t part = 1; part < parts; ++part)
         visible.insert(visible.end(), found[part].begin(), found[part].end());

@@ -3,6 +3,8 @@
 #include "PoFile.h"
 #include "XliffFile.h"
 
+#include <utility>
+
 namespace translation {
 
 namespace {
@@ -41,8 +43,9 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
     BilingualUnits units(carried, original);
     BilingualUnit unit;
     while (units.Next(unit)) {
-        po.ExtractedComments.clear();
-        po.ExtractedComments.push_back("状態：" + std::string(unit.RowState));
+        po.ExtractedComments.resize(1);
+        po.ExtractedComments[0] = "状態：";
+        po.ExtractedComments[0] += unit.RowState;
         if (unit.Suggested) {
             if (unit.Target != *unit.Suggested || unit.State != UnitState::NeedsReview)
                 po.ExtractedComments.push_back("候補：" + *unit.Suggested);
@@ -53,8 +56,8 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
             po.Flags.emplace_back("fuzzy");
         po.PreviousId = std::move(unit.Previous);
         po.Context = UnitContext(unit.Id, unit.Occurrence);
-        po.Id = std::move(unit.Source);
-        po.Strings[0] = std::move(unit.Target);
+        std::swap(po.Id, unit.Source); // the two buffers stay, for the next units
+        std::swap(po.Strings[0], unit.Target);
         AppendPoUnit(out, po);
         Flush(out, write, false);
     }

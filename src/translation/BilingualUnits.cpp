@@ -28,6 +28,12 @@ std::string_view StateName(table::RowState state) {
     return {};
 }
 
+// The UTF-8 form of `bytes` in `out`, whose buffer is kept.
+void Utf8Into(std::string_view bytes, std::string& out) {
+    out.clear();
+    strio::ansi::AppendUtf8(bytes, out);
+}
+
 } // namespace
 
 std::string UnitContext(std::string_view id, std::uint32_t occurrence) {
@@ -111,12 +117,14 @@ ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldT
     return place;
 }
 
-// Each unit's place among the units of its ID and text: a chained hash table of the units so far, by the hash of
-// the ID's fold key and the text. At a million entries a map of strings spent a second on its nodes.
+// Each unit's place among the units of its ID and text, where its ID has other units: a chained hash table of
+// those units so far, by the hash of the ID's fold key and the text. At a million entries a map of strings spent a
+// second on its nodes.
 BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original)
     : carried_(carried), original_(original), occurrence_(carried.Entries.size(), 1) {
     constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
-    const std::size_t n = carried.Entries.size();
+    const std::vector<std::uint32_t>& shared = carried.SharedIds;
+    const std::size_t n = shared.size();
     std::size_t buckets = 1;
     while (buckets < 2 * n)
         buckets *= 2;
@@ -127,19 +135,19 @@ BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::P
     std::string other;
     const std::hash<std::string_view> hash;
     for (std::size_t i = 0; i < n; ++i) {
-        const table::Row& row = carried.Table->at(carried.Entries[i].Row);
+        const table::Row& row = carried.Table->at(carried.Entries[shared[i]].Row);
         key.clear();
         table::AppendFoldKey(row.Id, key);
         hashes[i] = hash(key) * 0x9E3779B97F4A7C15ull ^ hash(row.Text);
         std::uint32_t& bucket = head[hashes[i] & (buckets - 1)];
         for (std::uint32_t j = bucket; j != kEnd; j = next[j]) {
-            const table::Row& earlier = carried.Table->at(carried.Entries[j].Row);
+            const table::Row& earlier = carried.Table->at(carried.Entries[shared[j]].Row);
             if (hashes[j] != hashes[i] || earlier.Text != row.Text)
                 continue;
             other.clear();
             table::AppendFoldKey(earlier.Id, other);
             if (other == key) {
-                occurrence_[i] = occurrence_[j] + 1; // the chain holds the latest first
+                occurrence_[shared[i]] = occurrence_[shared[j]] + 1; // the chain holds the latest first
                 break;
             }
         }
@@ -155,8 +163,8 @@ bool BilingualUnits::Next(BilingualUnit& unit) {
     const table::Row& row = carried_.Table->at(entry.Row);
     const strio::PackedStrList& translation = *carried_.Translation;
 
-    unit.Id = strio::ansi::ToUtf8(row.Id);
-    unit.Source = strio::ansi::ToUtf8(row.Text);
+    Utf8Into(row.Id, unit.Id);
+    Utf8Into(row.Text, unit.Source);
     unit.RowState = StateName(row.State);
     unit.Previous.reset();
     if (row.State == table::RowState::Updated)
@@ -171,7 +179,7 @@ bool BilingualUnits::Next(BilingualUnit& unit) {
     const bool todo = todo_ < carried_.Todo.size() && carried_.Todo[todo_].Row == entry.Row;
     if (!todo) {
         unit.State = UnitState::Translated;
-        unit.Target = strio::ansi::ToUtf8(translation[entry.Translation].Text);
+        Utf8Into(translation[entry.Translation].Text, unit.Target);
         return true;
     }
     const TodoRow& row_todo = carried_.Todo[todo_];

@@ -1,10 +1,12 @@
 #include "Carry.h"
 
 #include "EntriesInTurn.h"
+#include "InParts.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
 #include "TranslationPairs.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace translation {
@@ -12,6 +14,11 @@ namespace translation {
 namespace {
 
 constexpr std::uint32_t kNone = CarriedEntry::kNone;
+
+// Below this many rows to translate a thread costs more than it saves; beyond a few threads, the memory they all
+// read is what they wait on.
+constexpr std::size_t kRowsToSuggestPerThread = 2'000;
+constexpr std::size_t kMaxSuggestThreads = 8;
 
 // Whether the translation holds the ID of any row with a state.
 bool HasIdOfRows(const strio::PackedStrList& translation, const table::ComparisonTable& rows) {
@@ -177,6 +184,8 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
         if (progress && (i + 1) % kStep == 0)
             progress->Step(static_cast<std::int64_t>(kStep));
         const std::uint32_t pos = order[i];
+        if (groups.Repeated && groups.Size[groups.Of[pos]] > 1)
+            carried.SharedIds.push_back(static_cast<std::uint32_t>(i));
         if (carries[pos]) {
             carried.Entries.push_back({pos, translationOf[pos]});
             ++carried.Counts.Carried;
@@ -201,16 +210,25 @@ strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {
     return {row.Id, e.Translation == kNone ? row.Text : (*Translation)[e.Translation].Text};
 }
 
-void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact) {
-    TranslationMemory memory(original, *carried.Translation, carried.Pairs);
-    carried.Suggestions.clear();
-    carried.Suggestions.reserve(carried.Todo.size());
-    carried.Counts.Suggested = 0;
-    for (const TodoRow& todo : carried.Todo) {
-        carried.Suggestions.push_back(memory.Suggest(carried.Table->at(todo.Row).Text));
-        if (carried.Suggestions.back().Kind != SuggestionKind::None)
-            ++carried.Counts.Suggested;
-    }
+namespace {
+
+void AddSuggestionsFrom(CarriedTranslation& carried, const TranslationMemory& memory, bool putExact) {
+    // The rows are asked for in parts, one thread each: a search waits mostly on memory, which the cores wait on
+    // side by side.
+    std::vector<Suggestion>& suggestions = carried.Suggestions;
+    suggestions.assign(carried.Todo.size(), Suggestion());
+    strio::InParts(strio::PartsFor(suggestions.size(), kRowsToSuggestPerThread, kMaxSuggestThreads),
+                   suggestions.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+                       TranslationMemory::Asker asker;
+                       // An updated text is most often like the text it replaced: the search starts there.
+                       for (std::size_t i = begin; i < end; ++i) {
+                           const table::Row& row = carried.Table->at(carried.Todo[i].Row);
+                           suggestions[i] = memory.Suggest(row.Text, asker, row.Prev);
+                       }
+                   });
+    carried.Counts.Suggested = static_cast<std::int64_t>(std::count_if(suggestions.begin(), suggestions.end(), [](const Suggestion& s) {
+        return s.Kind != SuggestionKind::None;
+    }));
     if (!putExact)
         return;
     // The rows to translate are the entries written with their current text, in the same order.
@@ -224,6 +242,20 @@ void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& ori
             entry.Translation = carried.Suggestions[t].Translation;
         ++t;
     }
+}
+
+} // namespace
+
+SuggestionMemory::SuggestionMemory(const strio::PackedStrList& original, const strio::PackedStrList& oldTranslation)
+    : pairs_(PairTranslation(original, oldTranslation)), memory_(original, oldTranslation, pairs_) {}
+
+void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact) {
+    const TranslationMemory memory(original, *carried.Translation, carried.Pairs);
+    AddSuggestionsFrom(carried, memory, putExact);
+}
+
+void AddSuggestions(CarriedTranslation& carried, const SuggestionMemory& memory, bool putExact) {
+    AddSuggestionsFrom(carried, memory.Memory(), putExact);
 }
 
 std::string CarryText(const CarryCounts& counts) {

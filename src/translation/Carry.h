@@ -44,6 +44,7 @@ struct CarriedTranslation {
     std::vector<CarriedEntry> Entries;   // the new translation, in the order written
     std::vector<TodoRow> Todo;           // the rows written untranslated, in the order of Entries
     std::vector<Suggestion> Suggestions; // for each row of Todo, once AddSuggestions has looked for them
+    std::vector<std::uint32_t> SharedIds; // the entries (ascending) whose ID has other entries too
     CarryCounts Counts;
 
     // Entry i's ID and text, valid as long as the table and the old translation are, and unchanged.
@@ -74,6 +75,23 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
 // `putExact`, each exact suggestion is written in place of its row's current text; the row stays to translate,
 // on the to-do list and among the untranslated, so that whoever fills the list or reviews the file sees it.
 void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact);
+
+// The memory AddSuggestions looks in, made from the old translation and its original alone: it can be made on a
+// thread of its own while the files are merged. Both lists must outlive it.
+class SuggestionMemory {
+public:
+    SuggestionMemory(const strio::PackedStrList& original, const strio::PackedStrList& oldTranslation);
+    SuggestionMemory(const SuggestionMemory&) = delete;
+    SuggestionMemory& operator=(const SuggestionMemory&) = delete;
+
+    const TranslationMemory& Memory() const noexcept { return memory_; }
+
+private:
+    TranslationPairs pairs_; // the memory reads them
+    TranslationMemory memory_;
+};
+// AddSuggestions with a memory made for the same old translation and original.
+void AddSuggestions(CarriedTranslation& carried, const SuggestionMemory& memory, bool putExact);
 
 // "書込：N 引継：K 未翻訳：M", and " 候補：S" where suggestions were looked for; UTF-8.
 std::string CarryText(const CarryCounts& counts);

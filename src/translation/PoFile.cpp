@@ -492,7 +492,17 @@ PoCatalogue ReadPo(std::string_view bytes) {
 }
 
 void AppendPoEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    // The runs between the bytes to escape go in whole.
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '\\' && c != '"'; };
+    while (!text.empty()) {
+        std::size_t run = 0;
+        while (run < text.size() && plain(text[run]))
+            ++run;
+        out.append(text.data(), run);
+        if (run == text.size())
+            return;
+        const char c = text[run];
+        text.remove_prefix(run + 1);
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -535,16 +545,23 @@ void AppendPoEscaped(std::string& out, std::string_view text) {
 }
 
 void AppendPoUnit(std::string& out, const PoUnit& unit) {
+    const auto line = [&out](std::string_view mark, std::string_view text) {
+        out += mark;
+        out += text;
+        out += '\n';
+    };
     for (const std::string& c : unit.TranslatorComments)
-        out += c.empty() ? "#\n" : "# " + c + "\n";
+        line(c.empty() ? "#" : "# ", c);
     for (const std::string& c : unit.ExtractedComments)
-        out += "#. " + c + "\n";
+        line("#. ", c);
     for (const std::string& r : unit.References)
-        out += "#: " + r + "\n";
+        line("#: ", r);
     if (!unit.Flags.empty()) {
         out += "#,";
-        for (std::size_t i = 0; i < unit.Flags.size(); ++i)
-            out += (i == 0 ? " " : ", ") + unit.Flags[i];
+        for (std::size_t i = 0; i < unit.Flags.size(); ++i) {
+            out += i == 0 ? " " : ", ";
+            out += unit.Flags[i];
+        }
         out += '\n';
     }
     const std::string_view previous = unit.Obsolete ? "#~| " : "#| ";

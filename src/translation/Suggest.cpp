@@ -26,18 +26,7 @@ constexpr std::size_t kOneEdit = 5;
 
 void Decode(std::string_view bytes, std::u32string& out) {
     out.clear();
-    if (table::IsAscii(bytes)) {
-        for (char c : bytes)
-            out.push_back(static_cast<unsigned char>(c));
-        return;
-    }
-    const std::u16string units = strio::ansi::ToUtf16(bytes);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        out.push_back(c);
-    }
+    strio::ansi::AppendCharacters(bytes, out);
 }
 
 std::uint64_t Mix(std::uint64_t x) noexcept {
@@ -47,6 +36,20 @@ std::uint64_t Mix(std::uint64_t x) noexcept {
     x *= 0x94D049BB133111EBull;
     x ^= x >> 31;
     return x;
+}
+
+// Each character's bit among 64: a text's bits say which characters it holds. A character of one text whose bit
+// the other lacks is missing from the other, and characters of different bits are different characters: the
+// bits that either text lacks of the other's count edits that any alignment needs.
+std::uint64_t CharacterBit(char32_t c) noexcept {
+    return std::uint64_t{1} << ((static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 26);
+}
+
+std::uint64_t CharacterBits(std::u32string_view text) noexcept {
+    std::uint64_t bits = 0;
+    for (const char32_t c : text)
+        bits |= CharacterBit(c);
+    return bits;
 }
 
 // Characters are below 2^21, so three of them make one 63-bit number.
@@ -66,15 +69,15 @@ std::uint64_t DeletionHash(std::u32string_view text, std::size_t skip) noexcept 
 // Texts up to this length are indexed by all their trigrams; longer ones by every third.
 constexpr std::size_t kAllTrigrams = 8;
 
-// The fewest of the indexed trigrams of a text of `length` characters that a text of `asked` characters within the
-// edit distance allowed holds (counted with repeats). An edit spoils at most three overlapping trigrams, and at
-// most one of trigrams that do not overlap.
-std::size_t TrigramsShared(std::size_t asked, std::size_t length) noexcept {
+// The fewest of the indexed trigrams of a text of `length` characters that a text of `asked` characters within
+// `edits` edits holds (counted with repeats). An edit spoils at most three overlapping trigrams, and at most one of
+// trigrams that do not overlap; where the text is the shorter one, the edits include deletions that spoil at most
+// two of its trigrams, which leaves at least `longer` - 2 - 3 `edits`.
+std::size_t TrigramsShared(std::size_t asked, std::size_t length, std::size_t edits) noexcept {
     const std::size_t longer = std::max(asked, length);
-    const std::size_t edits = longer / 5;
     if (length <= kAllTrigrams)
-        return longer - 2 - 3 * edits;
-    return length / 3 - edits;
+        return longer - 2 - std::min(longer - 2, 3 * edits);
+    return length / 3 - std::min(length / 3, edits);
 }
 
 std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size_t bound,
@@ -168,10 +171,12 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
     std::vector<std::uint32_t> lengths(texts);
     std::vector<std::uint32_t> hashStart(texts + 1, 0);
     std::vector<std::uint32_t> hashes;
+    std::vector<std::uint64_t> bits(texts);
     std::u32string chars;
     for (std::size_t k = 0; k < texts; ++k) {
         Decode(original[firstEntry[k]], chars);
         lengths[k] = static_cast<std::uint32_t>(chars.size());
+        bits[k] = CharacterBits(chars);
         const std::size_t step = chars.size() <= kAllTrigrams ? 1 : 3;
         if (chars.size() >= kOneEdit)
             for (std::size_t i = 0; i + 3 <= chars.size(); i += step)
@@ -182,9 +187,11 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
     }
 
     const std::vector<std::uint32_t> byLength = NumberByLength(lengths, suggesting, textOf);
+    bits_.resize(texts);
+    for (std::size_t t = 0; t < texts; ++t)
+        bits_[t] = bits[byLength[t]];
     BuildTrigrams(hashes, hashStart, byLength);
     BuildDeletions();
-    counts_.assign(texts, 0);
 }
 
 std::vector<std::uint32_t> TranslationMemory::NumberByLength(std::span<const std::uint32_t> lengths,
@@ -321,36 +328,66 @@ std::uint32_t TranslationMemory::Choose(std::span<const std::uint32_t> texts) co
 }
 
 Suggestion TranslationMemory::Suggest(std::string_view text) {
+    return Suggest(text, own_);
+}
+
+Suggestion TranslationMemory::Suggest(std::string_view text, Asker& asker, std::string_view near) const {
     if (text.empty())
         return {};
     if (const std::uint32_t t = Exact(text); t != kNone)
         return {SuggestionKind::Exact, 100, chosen_[t]};
-    Decode(text, query_);
-    if (query_.size() < kShortest || length_.empty())
+    Decode(text, asker.query_);
+    if (asker.query_.size() < kShortest || length_.empty())
         return {};
-    best_.clear();
-    if (query_.size() <= kOneEdit)
-        SimilarByDeletions(query_, best_);
-    SimilarByTrigrams(query_, best_);
-    if (best_.empty())
+    asker.queryBits_ = CharacterBits(asker.query_);
+    if (asker.counts_.size() != length_.size())
+        asker.counts_.assign(length_.size(), 0);
+    asker.best_.clear();
+    // A similar text known at the start narrows the search to the texts at least as similar.
+    asker.seed_ = kNone;
+    if (!near.empty() && near != text)
+        if (const std::uint32_t seed = Exact(near); seed != kNone) {
+            Consider(asker, seed);
+            if (!asker.best_.empty())
+                asker.seed_ = seed;
+        }
+    if (asker.query_.size() <= kOneEdit)
+        SimilarByDeletions(asker);
+    SimilarByTrigrams(asker);
+    if (asker.best_.empty())
         return {};
-    tied_.clear();
-    for (const Candidate& c : best_)
-        tied_.push_back(c.text);
-    std::sort(tied_.begin(), tied_.end());
-    const Candidate& b = best_.front();
+    std::vector<std::uint32_t>& tied = asker.tied_;
+    tied.clear();
+    for (const Candidate& c : asker.best_)
+        tied.push_back(c.text);
+    std::sort(tied.begin(), tied.end());
+    const Candidate& b = asker.best_.front();
     const auto percent = static_cast<std::uint8_t>(100 * (b.length - b.distance) / b.length);
-    return {SuggestionKind::Similar, percent, tied_.size() == 1 ? chosen_[tied_[0]] : Choose(tied_)};
+    return {SuggestionKind::Similar, percent, tied.size() == 1 ? chosen_[tied[0]] : Choose(tied)};
 }
 
-void TranslationMemory::Consider(std::u32string_view query, std::uint32_t text, std::vector<Candidate>& best) {
-    const std::size_t longer = std::max<std::size_t>(query.size(), length_[text]);
+std::size_t TranslationMemory::EditsAllowed(const Asker& asker, std::size_t longer) noexcept {
     std::size_t bound = longer / 5;
     // No worse than the best so far: distance / longer <= best distance / best longer.
-    if (!best.empty())
-        bound = std::min<std::size_t>(bound, longer * best.front().distance / best.front().length);
-    Decode(original_[entries_[entryStart_[text]]], candidate_);
-    const std::size_t distance = EditDistance(query, candidate_, bound, rows_);
+    if (!asker.best_.empty())
+        bound = std::min<std::size_t>(bound, longer * asker.best_.front().distance / asker.best_.front().length);
+    return bound;
+}
+
+void TranslationMemory::Consider(Asker& asker, std::uint32_t text) const {
+    if (text == asker.seed_) // compared before any other
+        return;
+    const std::u32string_view query = asker.query_;
+    std::vector<Candidate>& best = asker.best_;
+    const std::size_t longer = std::max<std::size_t>(query.size(), length_[text]);
+    const std::size_t bound = EditsAllowed(asker, longer);
+    // Before the text is read: the characters that either text lacks of the other's.
+    const std::uint64_t bits = bits_[text];
+    if (static_cast<std::size_t>(std::max(std::popcount(asker.queryBits_ & ~bits), std::popcount(bits & ~asker.queryBits_))) >
+        bound)
+        return;
+    Decode(original_[entries_[entryStart_[text]]], asker.candidate_);
+    const std::size_t distance = EditDistance(query, asker.candidate_, bound, asker.rows_);
     if (distance > bound)
         return;
     const Candidate c{text, static_cast<std::uint32_t>(distance), static_cast<std::uint32_t>(longer)};
@@ -363,19 +400,22 @@ void TranslationMemory::Consider(std::u32string_view query, std::uint32_t text, 
     best.push_back(c);
 }
 
-void TranslationMemory::SimilarByDeletions(std::u32string_view query, std::vector<Candidate>& best) {
+void TranslationMemory::SimilarByDeletions(Asker& asker) const {
     // A text of 4 characters is one of 5 without one character; two texts of 5 with one character replaced are
     // the same without it.
-    touched_.clear();
+    const std::u32string_view query = asker.query_;
+    std::vector<std::uint8_t>& counts = asker.counts_;
+    std::vector<std::uint32_t>& touched = asker.touched_;
+    touched.clear();
     const auto find = [&](std::uint64_t hash) {
         auto it = std::lower_bound(deletions_.begin(), deletions_.end(), hash,
                                    [](const Deletion& d, std::uint64_t h) { return d.hash < h; });
         for (; it != deletions_.end() && it->hash == hash; ++it) {
             const std::size_t longer = std::max<std::size_t>(query.size(), length_[it->text]);
-            if (longer != kOneEdit || counts_[it->text] != 0)
+            if (longer != kOneEdit || counts[it->text] != 0)
                 continue;
-            counts_[it->text] = 1;
-            touched_.push_back(it->text);
+            counts[it->text] = 1;
+            touched.push_back(it->text);
         }
     };
     if (query.size() == kShortest)
@@ -383,58 +423,63 @@ void TranslationMemory::SimilarByDeletions(std::u32string_view query, std::vecto
     else
         for (std::size_t skip = 0; skip < kOneEdit; ++skip)
             find(DeletionHash(query, skip));
-    for (std::uint32_t t : touched_) {
-        counts_[t] = 0;
-        Consider(query, t, best);
+    for (std::uint32_t t : touched) {
+        counts[t] = 0;
+        Consider(asker, t);
     }
 }
 
-std::size_t TranslationMemory::OpenLists(std::u32string_view query, std::uint32_t low, std::uint32_t high,
-                                         std::size_t fewest, std::size_t& skipped) {
+std::size_t TranslationMemory::OpenLists(Asker& asker, std::uint32_t low, std::uint32_t high, std::size_t fewest,
+                                         std::size_t& skipped) const {
+    const std::u32string_view query = asker.query_;
     const std::size_t m = query.size();
     // The query's buckets, each with how often its trigrams occur, and the part of its list within reach. The
     // buckets' places are asked for all at once, so that their reads from memory overlap.
-    buckets_.clear();
+    std::vector<std::uint32_t>& buckets = asker.buckets_;
+    buckets.clear();
     for (std::size_t i = 0; i + 3 <= m; ++i)
-        buckets_.push_back(static_cast<std::uint32_t>(TrigramHash(query.data() + i)) & bucketMask_);
-    for (std::uint32_t b : buckets_)
+        buckets.push_back(static_cast<std::uint32_t>(TrigramHash(query.data() + i)) & bucketMask_);
+    for (std::uint32_t b : buckets)
         table::PrefetchAddress(&bucketStart_[b]);
-    std::sort(buckets_.begin(), buckets_.end());
-    lists_.clear();
-    for (std::size_t i = 0; i < buckets_.size();) {
+    std::sort(buckets.begin(), buckets.end());
+    std::vector<List>& lists = asker.lists_;
+    lists.clear();
+    for (std::size_t i = 0; i < buckets.size();) {
         std::size_t j = i;
-        while (j < buckets_.size() && buckets_[j] == buckets_[i])
+        while (j < buckets.size() && buckets[j] == buckets[i])
             ++j;
-        const std::uint32_t* first = postings_.data() + bucketStart_[buckets_[i]];
-        const std::uint32_t* last = postings_.data() + bucketStart_[buckets_[i] + 1];
+        const std::uint32_t* first = postings_.data() + bucketStart_[buckets[i]];
+        const std::uint32_t* last = postings_.data() + bucketStart_[buckets[i] + 1];
         table::PrefetchAddress(first);
-        lists_.push_back({static_cast<std::uint32_t>(j - i), first, last});
+        lists.push_back({static_cast<std::uint32_t>(j - i), first, last});
         i = j;
     }
-    for (List& list : lists_) {
+    for (List& list : lists) {
         list.begin = std::lower_bound(list.begin, list.end, low);
         list.end = std::lower_bound(list.begin, list.end, high);
     }
     // A text within reach shares at least `fewest` of its indexed trigrams, so it is in one of the lists left after
     // any that hold fewer than `fewest` of the query's trigrams together. Long lists (a common ending in a
     // language's texts) are left out that way and looked into only for the texts found in the others.
-    std::sort(lists_.begin(), lists_.end(),
+    std::sort(lists.begin(), lists.end(),
               [](const List& a, const List& b) { return a.end - a.begin < b.end - b.begin; });
-    std::size_t probed = lists_.size();
-    while (probed > 0 && lists_[probed - 1].end - lists_[probed - 1].begin > longList_ &&
-           skipped + lists_[probed - 1].repeats < fewest)
-        skipped += lists_[--probed].repeats;
+    std::size_t probed = lists.size();
+    while (probed > 0 && lists[probed - 1].end - lists[probed - 1].begin > longList_ &&
+           skipped + lists[probed - 1].repeats < fewest)
+        skipped += lists[--probed].repeats;
     return probed;
 }
 
-void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector<Candidate>& best) {
-    const std::size_t m = query.size();
+void TranslationMemory::SimilarByTrigrams(Asker& asker) const {
+    const std::size_t m = asker.query_.size();
     if (m < kOneEdit)
         return;
-    // Lengths within reach: n >= 0.8 m and m >= 0.8 n; pairs whose longer text has 5 characters or fewer are the
-    // deletion table's.
-    const std::size_t shortest = std::max((4 * m + 4) / 5, m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
-    const std::size_t longest = 5 * m / 4;
+    // Lengths within reach: no more edits apart than the similarity allows (a fifth of the longer text, and no
+    // more than the best text so far); pairs whose longer text has 5 characters or fewer are the deletion table's.
+    const std::size_t shortest = std::max(m - EditsAllowed(asker, m), m <= kOneEdit ? kOneEdit + 1 : kOneEdit);
+    std::size_t longest = m;
+    while (longest + 1 - m <= EditsAllowed(asker, longest + 1))
+        ++longest;
     if (shortest > longest)
         return;
     const std::uint32_t low = IdsOfLength(shortest);
@@ -443,50 +488,52 @@ void TranslationMemory::SimilarByTrigrams(std::u32string_view query, std::vector
         return;
     std::size_t fewest = m;
     for (std::size_t n = shortest; n <= longest; ++n)
-        fewest = std::min(fewest, TrigramsShared(m, n));
+        fewest = std::min(fewest, TrigramsShared(m, n, EditsAllowed(asker, std::max(m, n))));
 
     std::size_t skipped = 0;
-    const std::size_t probed = OpenLists(query, low, high, fewest, skipped);
+    const std::size_t probed = OpenLists(asker, low, high, fewest, skipped);
+    const std::vector<List>& lists = asker.lists_;
+    std::vector<std::uint8_t>& counts = asker.counts_;
+    std::vector<std::uint32_t>& touched = asker.touched_;
 
     // Counted in bytes, to keep the counters in the processor's cache; a count that reaches kFull is enough for
     // any text.
     constexpr std::uint8_t kFull = 255;
-    touched_.clear();
+    touched.clear();
     for (std::size_t l = 0; l < probed; ++l) {
-        for (const std::uint32_t* p = lists_[l].begin; p != lists_[l].end;) {
+        for (const std::uint32_t* p = lists[l].begin; p != lists[l].end;) {
             const std::uint32_t t = *p;
             std::uint32_t repeats = 0;
-            for (; p != lists_[l].end && *p == t; ++p)
+            for (; p != lists[l].end && *p == t; ++p)
                 ++repeats;
-            std::uint8_t& count = counts_[t];
+            std::uint8_t& count = counts[t];
             if (count == 0)
-                touched_.push_back(t);
-            count =
-                static_cast<std::uint8_t>(std::min<std::uint32_t>(kFull, count + std::min(repeats, lists_[l].repeats)));
+                touched.push_back(t);
+            count = static_cast<std::uint8_t>(std::min<std::uint32_t>(kFull, count + std::min(repeats, lists[l].repeats)));
         }
     }
-    for (std::uint32_t t : touched_) {
-        std::size_t shared = counts_[t];
-        counts_[t] = 0;
+    for (std::uint32_t t : touched) {
+        std::size_t shared = counts[t];
+        counts[t] = 0;
         if (shared + skipped < fewest)
             continue;
-        const std::size_t needed = TrigramsShared(m, length_[t]);
+        const std::size_t needed = TrigramsShared(m, length_[t], EditsAllowed(asker, std::max<std::size_t>(m, length_[t])));
         if (shared < kFull && shared + skipped < needed)
             continue;
-        for (std::size_t l = probed; l < lists_.size() && shared < needed; ++l) {
-            const auto [from, to] = std::equal_range(lists_[l].begin, lists_[l].end, t);
-            shared += std::min<std::size_t>(static_cast<std::size_t>(to - from), lists_[l].repeats);
+        for (std::size_t l = probed; l < lists.size() && shared < needed; ++l) {
+            const auto [from, to] = std::equal_range(lists[l].begin, lists[l].end, t);
+            shared += std::min<std::size_t>(static_cast<std::size_t>(to - from), lists[l].repeats);
         }
         if (shared >= needed || shared >= kFull)
-            Consider(query, t, best);
+            Consider(asker, t);
     }
 }
 
 std::size_t TranslationMemory::MemoryBytes() const noexcept {
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    return bytes(length_) + bytes(entryStart_) + bytes(entries_) + bytes(chosen_) + bytes(slots_) +
-           bytes(bucketStart_) + bytes(postings_) + bytes(deletions_) + bytes(counts_) + bytes(touched_) +
-           bytes(buckets_) + bytes(lists_);
+    return bytes(length_) + bytes(bits_) + bytes(entryStart_) + bytes(entries_) + bytes(chosen_) + bytes(slots_) +
+           bytes(bucketStart_) + bytes(postings_) + bytes(deletions_) + bytes(own_.counts_) + bytes(own_.touched_) +
+           bytes(own_.buckets_) + bytes(own_.lists_);
 }
 
 std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts original, EntryTexts translation,

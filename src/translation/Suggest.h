@@ -70,27 +70,54 @@ std::size_t BoundedEditDistance(std::u32string_view a, std::u32string_view b, st
 //
 // The similar search compares a text with few entries: candidates come from an index of the character trigrams
 // of the original's distinct texts, and only those sharing enough trigrams to be within the distance allowed are
-// compared, with the distance bounded. Ask one text at a time, from one thread at a time: the index keeps its
-// counters between asks.
+// compared, with the distance bounded. The memory does not change once made: threads may ask at once, each with
+// an Asker of its own, which keeps the counters and buffers of a search between its asks.
 class TranslationMemory {
 public:
+    class Asker {
+        friend class TranslationMemory;
+        struct List {
+            std::uint32_t repeats = 0; // how often the query holds the bucket's trigrams
+            const std::uint32_t* begin = nullptr;
+            const std::uint32_t* end = nullptr;
+        };
+        struct Candidate {
+            std::uint32_t text = 0;
+            std::uint32_t distance = 0;
+            std::uint32_t length = 0;
+        };
+        std::vector<std::uint8_t> counts_; // indexed trigrams in common with the text asked for, per text
+        std::vector<std::uint32_t> touched_;
+        std::vector<std::uint32_t> buckets_;
+        std::vector<List> lists_;
+        std::vector<Candidate> best_;
+        std::u32string query_;
+        std::uint64_t queryBits_ = 0; // the query's characters, as CharacterBits gives them
+        std::u32string candidate_;
+        std::vector<std::uint32_t> rows_; // the edit distance's two rows
+        std::vector<std::uint32_t> tied_;
+        std::uint32_t seed_ = std::numeric_limits<std::uint32_t>::max(); // the text compared first, or none
+    };
+
     // `original` and `translation` must outlive the memory. A trigram list with more than `longList` texts of the
     // lengths within reach of a text asked for is left out of the first count where it can be, and looked into
     // only for the texts found in the others.
     TranslationMemory(EntryTexts original, EntryTexts translation, const TranslationPairs& pairs,
                       std::size_t longList = 512);
 
+    // One thread at a time through the memory's own asker; any number, each through its own.
     Suggestion Suggest(std::string_view text);
+    // With `near`: a text that the one asked for is likely to be like (the text that an updated entry replaced).
+    // Where the memory holds it and it is similar enough, the search starts from it and looks only for texts at
+    // least as similar. The suggestion is the same as without it.
+    Suggestion Suggest(std::string_view text, Asker& asker, std::string_view near = {}) const;
 
     // Bytes held by the index and its look-up tables.
     std::size_t MemoryBytes() const noexcept;
 
 private:
-    struct Candidate {
-        std::uint32_t text = 0;
-        std::uint32_t distance = 0;
-        std::uint32_t length = 0;
-    };
+    using Candidate = Asker::Candidate;
+    using List = Asker::List;
 
     // Numbers the distinct texts of `entries` in order of first appearance into the look-up table, with each
     // entry's number in `textOf`; returns each text's first entry.
@@ -108,14 +135,17 @@ private:
     // The entry chosen among the entries of the given distinct texts: the translation given most often, then
     // first in file order; its old translation's entry.
     std::uint32_t Choose(std::span<const std::uint32_t> texts) const;
-    void SimilarByTrigrams(std::u32string_view query, std::vector<Candidate>& best);
+    void SimilarByTrigrams(Asker& asker) const;
     // The query's trigram lists, within the texts numbered `low` to `high`, in lists_ from the shortest; returns how
     // many to count, the others (long ones, holding fewer than `fewest` of the query's trigrams together, that many
     // in `skipped`) to look into only for the texts found in the first.
-    std::size_t OpenLists(std::u32string_view query, std::uint32_t low, std::uint32_t high, std::size_t fewest,
-                          std::size_t& skipped);
-    void SimilarByDeletions(std::u32string_view query, std::vector<Candidate>& best);
-    void Consider(std::u32string_view query, std::uint32_t text, std::vector<Candidate>& best);
+    std::size_t OpenLists(Asker& asker, std::uint32_t low, std::uint32_t high, std::size_t fewest,
+                          std::size_t& skipped) const;
+    void SimilarByDeletions(Asker& asker) const;
+    void Consider(Asker& asker, std::uint32_t text) const;
+    // The most edits a text compared with the query may be apart from it, where the longer of the two has `longer`
+    // characters: a fifth of that, and no more than the best text so far allows.
+    static std::size_t EditsAllowed(const Asker& asker, std::size_t longer) noexcept;
     std::uint32_t IdsOfLength(std::size_t length) const noexcept; // the first distinct text at least that long
 
     EntryTexts original_;
@@ -128,6 +158,7 @@ private:
     std::vector<std::uint32_t> entryStart_; // each text's entries: entries_[entryStart_[t] .. entryStart_[t + 1])
     std::vector<std::uint32_t> entries_;    // the original's entries, in file order within each text
     std::vector<std::uint32_t> chosen_;     // each text's suggested translation entry
+    std::vector<std::uint64_t> bits_;       // each text's characters, a bit for each (a bit may stand for several)
 
     // Byte texts to their number: open addressing, each slot the high bits of the text's hash and number + 1.
     struct Slot {
@@ -156,21 +187,7 @@ private:
     };
     std::vector<Deletion> deletions_;
 
-    // Kept between asks.
-    struct List {
-        std::uint32_t repeats = 0; // how often the query holds the bucket's trigrams
-        const std::uint32_t* begin = nullptr;
-        const std::uint32_t* end = nullptr;
-    };
-    std::vector<std::uint8_t> counts_; // indexed trigrams in common with the text asked for, per text
-    std::vector<std::uint32_t> touched_;
-    std::vector<std::uint32_t> buckets_;
-    std::vector<List> lists_;
-    std::vector<Candidate> best_;
-    std::u32string query_;
-    std::u32string candidate_;
-    std::vector<std::uint32_t> rows_; // the edit distance's two rows
-    std::vector<std::uint32_t> tied_;
+    Asker own_;
 };
 
 // The original's texts translated in more than one way: for each text of the original whose entries that suggest

@@ -228,10 +228,13 @@ int CheckAgainstEveryEntry(const strio::StrList& original, const strio::StrList&
     for (const strio::StrEntry& e : original)
         decoded.push_back(DecodeCharacters(e.Text));
     int similar = 0;
+    TranslationMemory::Asker asker;
     for (int q = 0; q < queries; ++q) {
         std::u32string chars = randomText();
+        // A text to start from: the one edited, or any.
+        const std::string& near = original[random() % original.size()].Text;
         if (q % 2 == 0) {
-            chars = DecodeCharacters(original[random() % original.size()].Text);
+            chars = DecodeCharacters(near);
             for (int edits = static_cast<int>(random() % 4); edits > 0; --edits) {
                 const std::size_t at = chars.empty() ? 0 : random() % chars.size();
                 const char32_t c = alphabet[random() % alphabet.size()];
@@ -247,6 +250,8 @@ int CheckAgainstEveryEntry(const strio::StrList& original, const strio::StrList&
         const std::string text = Bytes(chars);
         const Suggestion expected = EveryEntry(original, decoded, translation, pairs, text);
         EXPECT_EQ(memory.Suggest(text), expected) << q << ": " << strio::ansi::ToUtf8(text);
+        EXPECT_EQ(memory.Suggest(text, asker, near), expected)
+            << q << ": " << strio::ansi::ToUtf8(text) << " from " << strio::ansi::ToUtf8(near);
         if (expected.Kind == SuggestionKind::Similar)
             ++similar;
     }
