@@ -3,19 +3,46 @@
 #include "PoFile.h"
 #include "XliffFile.h"
 
+#include "InParts.h"
+
 #include <utility>
 
 namespace translation {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20; // bytes handed to `write` at a time
-
-// Writes the buffer out once it holds a block.
-void Flush(std::string& out, const std::function<void(std::string_view)>& write, bool last) {
-    if (out.size() >= kBlock || (last && !out.empty())) {
+// Hands what the buffer holds to `write`.
+void Flush(std::string& out, const std::function<void(std::string_view)>& write) {
+    if (!out.empty()) {
         write(out);
         out.clear();
+    }
+}
+
+// Units made into text by one thread at a time (about 1.5 MB of a file), and the most threads that pay: beyond
+// that, the writing waits.
+constexpr std::size_t kUnitsPerPart = 16384;
+constexpr std::size_t kMostParts = 4;
+
+// Makes `units` into text a part at a time, `make(begin, end, text)` making units [begin, end) into `text`: the
+// parts of a round side by side on the cores, each round then handed to `write` in the units' order, behind what
+// `out` holds.
+template <typename Make>
+void WriteInRounds(std::size_t units, std::string& out, const std::function<void(std::string_view)>& write,
+                   Make&& make) {
+    Flush(out, write);
+    const std::size_t parts = strio::PartsFor(units, kUnitsPerPart, kMostParts);
+    std::vector<std::string> texts(parts);
+    const std::size_t round = parts * kUnitsPerPart;
+    for (std::size_t first = 0; first < units; first += round) {
+        strio::InParts(parts, std::min(round, units - first),
+                       [&](std::size_t part, std::size_t begin, std::size_t end) {
+                           texts[part].clear();
+                           make(first + begin, first + end, texts[part]);
+                       });
+        for (const std::string& text : texts)
+            if (!text.empty())
+                write(text);
     }
 }
 
@@ -24,44 +51,46 @@ void Flush(std::string& out, const std::function<void(std::string_view)>& write,
 void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrList& original,
                       const BilingualHeader& header, const std::function<void(std::string_view)>& write) {
     std::string out;
-    out.reserve(kBlock + 4096);
-    PoUnit po;
-    po.Strings.emplace_back();
+    PoUnit headerUnit;
+    headerUnit.Strings.emplace_back();
     // The fields msgfmt --check asks for; those a translation editor fills in are left empty.
-    po.Strings[0] = "Project-Id-Version: " + header.OriginalName +
-                    "\n"
-                    "PO-Revision-Date: \n"
-                    "Last-Translator: \n"
-                    "Language-Team: \n"
-                    "MIME-Version: 1.0\n"
-                    "Content-Type: text/plain; charset=UTF-8\n"
-                    "Content-Transfer-Encoding: 8bit\n"
-                    "Language: " +
-                    header.Language + "\nX-Generator: " + GeneratorName() + "\n";
-    AppendPoUnit(out, po);
+    headerUnit.Strings[0] = "Project-Id-Version: " + header.OriginalName +
+                            "\n"
+                            "PO-Revision-Date: \n"
+                            "Last-Translator: \n"
+                            "Language-Team: \n"
+                            "MIME-Version: 1.0\n"
+                            "Content-Type: text/plain; charset=UTF-8\n"
+                            "Content-Transfer-Encoding: 8bit\n"
+                            "Language: " +
+                            header.Language + "\nX-Generator: " + GeneratorName() + "\n";
+    AppendPoUnit(out, headerUnit);
 
-    BilingualUnits units(carried, original);
-    BilingualUnit unit;
-    while (units.Next(unit)) {
-        po.ExtractedComments.resize(1);
-        po.ExtractedComments[0] = "状態：";
-        po.ExtractedComments[0] += unit.RowState;
-        if (unit.Suggested) {
-            if (unit.Target != *unit.Suggested || unit.State != UnitState::NeedsReview)
-                po.ExtractedComments.push_back("候補：" + *unit.Suggested);
-            po.ExtractedComments.push_back("候補の一致：" + unit.Match);
+    const BilingualUnits units(carried, original);
+    WriteInRounds(units.size(), out, write, [&units](std::size_t begin, std::size_t end, std::string& text) {
+        BilingualUnits::Cursor at = units.At(begin);
+        BilingualUnit unit;
+        PoUnit po;
+        po.Strings.emplace_back();
+        while (at.entry < end && units.Next(at, unit)) {
+            po.ExtractedComments.resize(1);
+            po.ExtractedComments[0] = "状態：";
+            po.ExtractedComments[0] += unit.RowState;
+            if (unit.Suggested) {
+                if (unit.Target != *unit.Suggested || unit.State != UnitState::NeedsReview)
+                    po.ExtractedComments.push_back("候補：" + *unit.Suggested);
+                po.ExtractedComments.push_back("候補の一致：" + unit.Match);
+            }
+            po.Flags.clear();
+            if (unit.State == UnitState::NeedsReview)
+                po.Flags.emplace_back("fuzzy");
+            po.PreviousId = std::move(unit.Previous);
+            po.Context = UnitContext(unit.Id, unit.Occurrence);
+            std::swap(po.Id, unit.Source); // the two buffers stay, for the next units
+            std::swap(po.Strings[0], unit.Target);
+            AppendPoUnit(text, po);
         }
-        po.Flags.clear();
-        if (unit.State == UnitState::NeedsReview)
-            po.Flags.emplace_back("fuzzy");
-        po.PreviousId = std::move(unit.Previous);
-        po.Context = UnitContext(unit.Id, unit.Occurrence);
-        std::swap(po.Id, unit.Source); // the two buffers stay, for the next units
-        std::swap(po.Strings[0], unit.Target);
-        AppendPoUnit(out, po);
-        Flush(out, write, false);
-    }
-    Flush(out, write, true);
+    });
 }
 
 namespace {
@@ -88,71 +117,73 @@ void AppendElement(std::string& out, std::string_view open, std::string_view tex
 
 void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedStrList& original,
                          const BilingualHeader& header, const std::function<void(std::string_view)>& write) {
-    std::string out;
-    out.reserve(kBlock + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
-           "  <file original=\"";
-    AppendXmlAttribute(out, header.OriginalName);
-    out += "\" source-language=\"ja\"";
+    std::string frame;
+    frame += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+             "  <file original=\"";
+    AppendXmlAttribute(frame, header.OriginalName);
+    frame += "\" source-language=\"ja\"";
     if (!header.Language.empty()) {
-        out += " target-language=\"";
-        AppendXmlAttribute(out, header.Language);
-        out += '"';
+        frame += " target-language=\"";
+        AppendXmlAttribute(frame, header.Language);
+        frame += '"';
     }
-    out += " datatype=\"plaintext\">\n"
-           "    <header>\n"
-           "      <tool tool-id=\"velbrook\" tool-name=\"velbrook\" tool-version=\"" VELBROOK_VERSION "\"/>\n"
-           "    </header>\n"
-           "    <body>\n";
+    frame += " datatype=\"plaintext\">\n"
+             "    <header>\n"
+             "      <tool tool-id=\"velbrook\" tool-name=\"velbrook\" tool-version=\"" VELBROOK_VERSION "\"/>\n"
+             "    </header>\n"
+             "    <body>\n";
 
-    BilingualUnits units(carried, original);
-    BilingualUnit unit;
-    for (std::size_t number = 1; units.Next(unit); ++number) {
-        out += "      <trans-unit id=\"";
-        out += std::to_string(number);
-        out += "\" resname=\"";
-        AppendXmlAttribute(out, unit.Id);
-        // approved: what translation tools read as done (Translate Toolkit takes a unit without it as fuzzy).
-        out += unit.State == UnitState::Translated ? "\" approved=\"yes\" xml:space=\"preserve\">\n"
-                                                   : "\" xml:space=\"preserve\">\n";
-        AppendElement(out, "        <source>", unit.Source, "</source>\n");
-        out += "        <target state=\"";
-        out += StateAttribute(unit.State);
-        AppendElement(out, "\">", unit.Target, "</target>\n");
-        if (unit.Occurrence > 1)
-            out += "        <context-group name=\"occurrence\" purpose=\"information\"><context "
-                   "context-type=\"x-occurrence\">" +
-                   std::to_string(unit.Occurrence) + "</context></context-group>\n";
-        out += "        <note from=\"velbrook\">状態：";
-        out += unit.RowState;
-        if (unit.Suggested) {
-            out += " 候補の一致：";
-            out += unit.Match;
+    const BilingualUnits units(carried, original);
+    WriteInRounds(units.size(), frame, write, [&units](std::size_t begin, std::size_t end, std::string& out) {
+        BilingualUnits::Cursor at = units.At(begin);
+        BilingualUnit unit;
+        for (std::size_t number = begin + 1; at.entry < end && units.Next(at, unit); ++number) {
+            out += "      <trans-unit id=\"";
+            out += std::to_string(number);
+            out += "\" resname=\"";
+            AppendXmlAttribute(out, unit.Id);
+            // approved: what translation tools read as done (Translate Toolkit takes a unit without it as fuzzy).
+            out += unit.State == UnitState::Translated ? "\" approved=\"yes\" xml:space=\"preserve\">\n"
+                                                       : "\" xml:space=\"preserve\">\n";
+            AppendElement(out, "        <source>", unit.Source, "</source>\n");
+            out += "        <target state=\"";
+            out += StateAttribute(unit.State);
+            AppendElement(out, "\">", unit.Target, "</target>\n");
+            if (unit.Occurrence > 1)
+                out += "        <context-group name=\"occurrence\" purpose=\"information\"><context "
+                       "context-type=\"x-occurrence\">" +
+                       std::to_string(unit.Occurrence) + "</context></context-group>\n";
+            out += "        <note from=\"velbrook\">状態：";
+            out += unit.RowState;
+            if (unit.Suggested) {
+                out += " 候補の一致：";
+                out += unit.Match;
+            }
+            out += "</note>\n";
+            if (unit.Previous || unit.PreviousTranslation) {
+                out += "        <alt-trans alttranstype=\"previous-version\">\n";
+                if (unit.Previous)
+                    AppendElement(out, "          <source>", *unit.Previous, "</source>\n");
+                AppendElement(out, "          <target>", unit.PreviousTranslation.value_or(std::string()),
+                              "</target>\n");
+                out += "        </alt-trans>\n";
+            }
+            if (unit.Suggested) {
+                out += "        <alt-trans match-quality=\"" + std::to_string(unit.MatchPercent) +
+                       "\" origin=\"velbrook\">\n";
+                if (!unit.SuggestedFor.empty())
+                    AppendElement(out, "          <source>", unit.SuggestedFor, "</source>\n");
+                AppendElement(out, "          <target>", *unit.Suggested, "</target>\n");
+                out += "        </alt-trans>\n";
+            }
+            out += "      </trans-unit>\n";
         }
-        out += "</note>\n";
-        if (unit.Previous || unit.PreviousTranslation) {
-            out += "        <alt-trans alttranstype=\"previous-version\">\n";
-            if (unit.Previous)
-                AppendElement(out, "          <source>", *unit.Previous, "</source>\n");
-            AppendElement(out, "          <target>", unit.PreviousTranslation.value_or(std::string()), "</target>\n");
-            out += "        </alt-trans>\n";
-        }
-        if (unit.Suggested) {
-            out +=
-                "        <alt-trans match-quality=\"" + std::to_string(unit.MatchPercent) + "\" origin=\"velbrook\">\n";
-            if (!unit.SuggestedFor.empty())
-                AppendElement(out, "          <source>", unit.SuggestedFor, "</source>\n");
-            AppendElement(out, "          <target>", *unit.Suggested, "</target>\n");
-            out += "        </alt-trans>\n";
-        }
-        out += "      </trans-unit>\n";
-        Flush(out, write, false);
-    }
-    out += "    </body>\n"
-           "  </file>\n"
-           "</xliff>\n";
-    Flush(out, write, true);
+    });
+    frame += "    </body>\n"
+             "  </file>\n"
+             "</xliff>\n";
+    Flush(frame, write);
 }
 
 } // namespace translation

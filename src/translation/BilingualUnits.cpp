@@ -4,6 +4,7 @@
 #include "LocaleKey.h"
 #include "UntranslatedCopy.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -154,12 +155,32 @@ BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::P
         next[i] = bucket;
         bucket = static_cast<std::uint32_t>(i);
     }
+    // The rows to translate are among the entries in the same order.
+    todoAt_.reserve(carried.Entries.size() / kMarkEvery + 1);
+    for (std::size_t e = 0, t = 0; e < carried.Entries.size(); ++e) {
+        if (e % kMarkEvery == 0)
+            todoAt_.push_back(static_cast<std::uint32_t>(t));
+        if (t < carried.Todo.size() && carried.Todo[t].Row == carried.Entries[e].Row)
+            ++t;
+    }
 }
 
-bool BilingualUnits::Next(BilingualUnit& unit) {
-    if (entry_ == carried_.Entries.size())
+BilingualUnits::Cursor BilingualUnits::At(std::size_t entry) const noexcept {
+    entry = std::min(entry, carried_.Entries.size());
+    if (entry == carried_.Entries.size())
+        return {entry, carried_.Todo.size()};
+    Cursor at{entry / kMarkEvery * kMarkEvery, todoAt_[entry / kMarkEvery]};
+    for (; at.entry < entry; ++at.entry)
+        if (at.todo < carried_.Todo.size() && carried_.Todo[at.todo].Row == carried_.Entries[at.entry].Row)
+            ++at.todo;
+    return at;
+}
+
+bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
+    if (at.entry == carried_.Entries.size())
         return false;
-    const CarriedEntry& entry = carried_.Entries[entry_++];
+    const std::size_t number = at.entry++;
+    const CarriedEntry& entry = carried_.Entries[number];
     const table::Row& row = carried_.Table->at(entry.Row);
     const strio::PackedStrList& translation = *carried_.Translation;
 
@@ -174,17 +195,17 @@ bool BilingualUnits::Next(BilingualUnit& unit) {
     unit.SuggestedFor.clear();
     unit.Match.clear();
 
-    unit.Occurrence = occurrence_[entry_ - 1];
+    unit.Occurrence = occurrence_[number];
 
-    const bool todo = todo_ < carried_.Todo.size() && carried_.Todo[todo_].Row == entry.Row;
+    const bool todo = at.todo < carried_.Todo.size() && carried_.Todo[at.todo].Row == entry.Row;
     if (!todo) {
         unit.State = UnitState::Translated;
         Utf8Into(translation[entry.Translation].Text, unit.Target);
         return true;
     }
-    const TodoRow& row_todo = carried_.Todo[todo_];
-    const Suggestion suggestion = todo_ < carried_.Suggestions.size() ? carried_.Suggestions[todo_] : Suggestion();
-    ++todo_;
+    const TodoRow& row_todo = carried_.Todo[at.todo];
+    const Suggestion suggestion = at.todo < carried_.Suggestions.size() ? carried_.Suggestions[at.todo] : Suggestion();
+    ++at.todo;
 
     // The text to start from: the former translation where it is one, else the suggestion.
     std::optional<std::string> start;

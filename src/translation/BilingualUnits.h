@@ -67,23 +67,33 @@ struct ExportRefusalPlace {
 ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldTranslationFile,
                            const std::vector<std::string>& mergedFiles);
 
-// Hands out the units one by one, in order. `original` is the translation's original that the carry was given
-// (for the text a suggestion translates); both it and `carried` must outlive this. Check the carried translation
-// with CheckBilingualExport first.
+// Hands out the units one by one, in order, from any unit on: each cursor is a place of its own, so that parts of
+// the file can be made side by side. `original` is the translation's original that the carry was given (for the
+// text a suggestion translates); both it and `carried` must outlive this. Check the carried translation with
+// CheckBilingualExport first.
 class BilingualUnits {
 public:
     BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original);
 
+    struct Cursor {
+        std::size_t entry = 0; // the next unit's entry
+        std::size_t todo = 0;  // the row of Todo at or after it
+    };
+
     std::size_t size() const noexcept { return carried_.Entries.size(); }
-    // Fills `unit` with the next unit; false after the last.
-    bool Next(BilingualUnit& unit);
+    // The cursor before unit `entry` (from 0).
+    Cursor At(std::size_t entry) const noexcept;
+    // Fills `unit` with the unit at `at` and moves past it; false after the last.
+    bool Next(Cursor& at, BilingualUnit& unit) const;
+    bool Next(BilingualUnit& unit) { return Next(own_, unit); }
 
 private:
+    static constexpr std::size_t kMarkEvery = 4096; // entries between two cursors kept
     const CarriedTranslation& carried_;
     const strio::PackedStrList& original_;
-    std::size_t entry_ = 0;
-    std::size_t todo_ = 0;
+    Cursor own_;
     std::vector<std::uint32_t> occurrence_; // each unit's Occurrence
+    std::vector<std::uint32_t> todoAt_;     // the cursor's todo before entry k * kMarkEvery
 };
 
 // What the writers put in a file's header.

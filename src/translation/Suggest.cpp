@@ -158,6 +158,7 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
     if (original.size() >= kNone)
         throw std::length_error("too many entries to suggest translations from");
     std::vector<std::uint32_t> suggesting;
+    suggesting.reserve(original.size());
     for (std::size_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
         if (t != TranslationPairs::kNone && !original[o].empty() && !IsUntranslatedCopy(original[o], translation[t]))
@@ -171,6 +172,16 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
     std::vector<std::uint32_t> lengths(texts);
     std::vector<std::uint32_t> hashStart(texts + 1, 0);
     std::vector<std::uint32_t> hashes;
+    {
+        // Room for as many as the bytes allow (no more characters than bytes), so that the list is never copied.
+        std::size_t most = 0;
+        for (std::size_t k = 0; k < texts; ++k) {
+            const std::size_t bytes = original[firstEntry[k]].size();
+            most +=
+                bytes <= kAllTrigrams ? std::max<std::size_t>(bytes, 2) - 2 : std::max<std::size_t>(6, bytes / 3 + 1);
+        }
+        hashes.reserve(most);
+    }
     std::vector<std::uint64_t> bits(texts);
     std::u32string chars;
     for (std::size_t k = 0; k < texts; ++k) {
@@ -383,8 +394,8 @@ void TranslationMemory::Consider(Asker& asker, std::uint32_t text) const {
     const std::size_t bound = EditsAllowed(asker, longer);
     // Before the text is read: the characters that either text lacks of the other's.
     const std::uint64_t bits = bits_[text];
-    if (static_cast<std::size_t>(std::max(std::popcount(asker.queryBits_ & ~bits), std::popcount(bits & ~asker.queryBits_))) >
-        bound)
+    if (static_cast<std::size_t>(
+            std::max(std::popcount(asker.queryBits_ & ~bits), std::popcount(bits & ~asker.queryBits_))) > bound)
         return;
     Decode(original_[entries_[entryStart_[text]]], asker.candidate_);
     const std::size_t distance = EditDistance(query, asker.candidate_, bound, asker.rows_);
@@ -509,7 +520,8 @@ void TranslationMemory::SimilarByTrigrams(Asker& asker) const {
             std::uint8_t& count = counts[t];
             if (count == 0)
                 touched.push_back(t);
-            count = static_cast<std::uint8_t>(std::min<std::uint32_t>(kFull, count + std::min(repeats, lists[l].repeats)));
+            count =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>(kFull, count + std::min(repeats, lists[l].repeats)));
         }
     }
     for (std::uint32_t t : touched) {
@@ -517,7 +529,8 @@ void TranslationMemory::SimilarByTrigrams(Asker& asker) const {
         counts[t] = 0;
         if (shared + skipped < fewest)
             continue;
-        const std::size_t needed = TrigramsShared(m, length_[t], EditsAllowed(asker, std::max<std::size_t>(m, length_[t])));
+        const std::size_t needed =
+            TrigramsShared(m, length_[t], EditsAllowed(asker, std::max<std::size_t>(m, length_[t])));
         if (shared < kFull && shared + skipped < needed)
             continue;
         for (std::size_t l = probed; l < lists.size() && shared < needed; ++l) {

@@ -135,52 +135,71 @@ XliffDocument ReadXliff(std::string_view bytes) {
     return document;
 }
 
-void AppendXmlText(std::string& out, std::string_view text) {
-    int placeholders = 0;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        case '\t':
-        case '\n':
-            out += c;
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20) {
-                out += c;
-                break;
-            }
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            out += "<x id=\"c" + std::to_string(++placeholders) + "\" ctype=\"x-ctrl-";
-            out += kHex[(c >> 4) & 0xF];
-            out += kHex[c & 0xF];
-            out += "\"/>";
-        }
+namespace {
+
+// Appends `text`, the runs of bytes that `plain` lets stand as they are in whole, every other byte as `escape`
+// appends it.
+template <typename Plain, typename Escape>
+void AppendEscaped(std::string& out, std::string_view text, Plain plain, Escape escape) {
+    while (!text.empty()) {
+        std::size_t run = 0;
+        while (run < text.size() && plain(text[run]))
+            ++run;
+        out.append(text.data(), run);
+        if (run == text.size())
+            return;
+        escape(text[run]);
+        text.remove_prefix(run + 1);
     }
 }
 
+// The markup characters as entities; false for any other.
+bool AppendMarkup(std::string& out, char c) {
+    switch (c) {
+    case '&':
+        out += "&amp;";
+        return true;
+    case '<':
+        out += "&lt;";
+        return true;
+    case '>':
+        out += "&gt;";
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void AppendXmlText(std::string& out, std::string_view text) {
+    int placeholders = 0;
+    const auto plain = [](char c) {
+        return (static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n';
+    };
+    AppendEscaped(out, text, plain, [&](char c) {
+        if (AppendMarkup(out, c))
+            return;
+        if (c == '\r') {
+            out += "&#13;";
+            return;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += "<x id=\"c" + std::to_string(++placeholders) + "\" ctype=\"x-ctrl-";
+        out += kHex[(c >> 4) & 0xF];
+        out += kHex[c & 0xF];
+        out += "\"/>";
+    });
+}
+
 void AppendXmlAttribute(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    const auto plain = [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
+    };
+    AppendEscaped(out, text, plain, [&out](char c) {
+        if (AppendMarkup(out, c))
+            return;
         switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
         case '"':
             out += "&quot;";
             break;
@@ -194,12 +213,9 @@ void AppendXmlAttribute(std::string& out, std::string_view text) {
             out += "&#13;";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += "\uFFFD";
-            else
-                out += c;
+            out += "\uFFFD";
         }
-    }
+    });
 }
 
 } // namespace translation
