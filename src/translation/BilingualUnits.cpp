@@ -194,6 +194,7 @@ bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
     unit.Suggested.reset();
     unit.SuggestedFor.clear();
     unit.Match.clear();
+    unit.MatchPercent = 0;
 
     unit.Occurrence = occurrence_[number];
 

@@ -70,8 +70,9 @@ std::size_t BoundedEditDistance(std::u32string_view a, std::u32string_view b, st
 //
 // The similar search compares a text with few entries: candidates come from an index of the character trigrams
 // of the original's distinct texts, and only those sharing enough trigrams to be within the distance allowed are
-// compared, with the distance bounded. The memory does not change once made: threads may ask at once, each with
-// an Asker of its own, which keeps the counters and buffers of a search between its asks.
+// compared, with the distance bounded; a text whose characters (a bit for each among 64) differ from the query's
+// by more than the edits allowed is not even read. The memory does not change once made: threads may ask at once, each
+// with an Asker of its own, which keeps the counters and buffers of a search between its asks.
 class TranslationMemory {
 public:
     class Asker {

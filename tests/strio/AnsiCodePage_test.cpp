@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unicode/unistr.h>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,32 @@ std::string FromHex(const std::string& hex) {
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return out;
+}
+
+// UTF-8 and characters (a surrogate pair as one) of UTF-16 text, as ICU makes them.
+std::string Utf8Of(const std::u16string& text) {
+    std::string out;
+    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
+    return out;
+}
+
+std::u32string CharactersOf(const std::u16string& text) {
+    std::u32string out;
+    const icu::UnicodeString u(false, text.data(), static_cast<int32_t>(text.size()));
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1))
+        out += static_cast<char32_t>(u.char32At(i));
+    return out;
+}
+
+// The UTF-8 and the characters the code page's direct paths give agree with ICU's of ToUtf16, behind what the
+// output held before.
+bool DirectPathsAgree(const std::string& bytes) {
+    const std::u16string text = ansi::ToUtf16(bytes);
+    std::string utf8 = "x";
+    ansi::AppendUtf8(bytes, utf8);
+    std::u32string characters = U"x";
+    ansi::AppendCharacters(bytes, characters);
+    return ansi::ToUtf8(bytes) == Utf8Of(text) && utf8 == "x" + Utf8Of(text) && characters == U"x" + CharactersOf(text);
 }
 
 struct Reference {
@@ -95,10 +122,12 @@ TEST(AnsiCodePage, every_single_byte_reads_as_the_japanese_system_reads_it_and_c
         if (!ref) {
             // A lead byte alone, at the end of a text.
             m.Check(ansi::ToUtf16(bytes) == u"\uFFFD", bytes, "lone lead byte is not U+FFFD");
+            m.Check(DirectPathsAgree(bytes) && DirectPathsAgree("a" + bytes), bytes, "UTF-8 or characters");
             m.Check(ansi::FirstInvalid(bytes) == 0, bytes, "lone lead byte is valid");
             continue;
         }
         m.Check(ansi::ToUtf16(bytes) == std::u16string(1, ref->character), bytes, "character");
+        m.Check(DirectPathsAgree(bytes), bytes, "UTF-8 or characters");
         m.Check(ansi::IsValid(bytes), bytes, "invalid");
         m.Check(ansi::FromUtf16(ansi::ToUtf16(bytes)) == bytes, bytes, "round trip");
         std::string normalized = bytes;
@@ -114,6 +143,7 @@ TEST(AnsiCodePage, every_single_byte_reads_as_the_japanese_system_reads_it_and_c
     EXPECT_EQ(ansi::ToUtf16(text), u"あ" + allCharacters);
     EXPECT_EQ(ansi::FromUtf16(u"あ" + allCharacters), text);
     EXPECT_EQ(ansi::FromUtf8(ansi::ToUtf8(text)), text);
+    EXPECT_TRUE(DirectPathsAgree(text));
 }
 
 TEST(AnsiCodePage, every_lead_byte_with_every_second_byte_reads_as_the_japanese_system_reads_it) {
@@ -127,6 +157,7 @@ TEST(AnsiCodePage, every_lead_byte_with_every_second_byte_reads_as_the_japanese_
             const char two[2] = {static_cast<char>(lead), static_cast<char>(second)};
             const std::string bytes(two, 2);
             const std::u16string text = ansi::ToUtf16(bytes);
+            m.Check(DirectPathsAgree(bytes) && DirectPathsAgree(bytes + "\x82\xA0"), bytes, "UTF-8 or characters");
             if (const Reference* ref = Find(lead << 8 | second)) {
                 m.Check(text == std::u16string(1, ref->character), bytes, "character");
                 m.Check(ansi::IsValid(bytes), bytes, "invalid");

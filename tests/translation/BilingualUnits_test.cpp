@@ -1,7 +1,13 @@
+#include "BilingualExport.h"
 #include "BilingualFill.h"
 #include "BilingualUnits.h"
+#include "Merge.h"
+#include "PoFile.h"
+#include "StrGenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -39,6 +45,70 @@ TEST(BilingualUnits, the_kind_of_a_todo_file_is_told_by_its_content) {
     };
     for (const auto& [bytes, kind] : cases)
         EXPECT_EQ(translation::DetectTodoKind(bytes), kind) << bytes;
+}
+
+// A file of many units is made in parts side by side, each part from a unit of its own: a unit made from any place
+// is the one that one pass in turn makes there, and the files hold the units in turn.
+TEST(BilingualUnits, a_unit_made_from_any_place_is_the_one_made_in_turn) {
+    const strio::StrList base = strgen::MakeStrList(20000);
+    strio::StrList next = strgen::MakeNextVersion(base);
+    next.push_back(next[5]);                          // an ID twice with the same text
+    next.push_back({next[6].Id, "\x95\x5C\x8E\xA6"}); // and with another
+    table::ComparisonTable rows;
+    table::MergeStrings(rows, base);
+    table::MergeStrings(rows, next);
+    strio::StrList translation;
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (i % 7 != 0)
+            translation.push_back({base[i].Id, "T" + std::to_string(i % 500)});
+    const strio::PackedStrList original(base);
+    const strio::PackedStrList packedTranslation(translation);
+    translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, packedTranslation);
+    translation::AddSuggestions(carried, original, false);
+    ASSERT_GT(carried.Todo.size(), 1000u);
+
+    translation::BilingualUnits units(carried, original);
+    std::vector<translation::BilingualUnit> inTurn;
+    for (translation::BilingualUnit unit; units.Next(unit);)
+        inTurn.push_back(unit);
+    ASSERT_EQ(inTurn.size(), carried.Entries.size());
+    const auto fields = [](const translation::BilingualUnit& u) {
+        return std::tie(u.Id, u.Occurrence, u.Source, u.Target, u.State, u.RowState, u.Previous, u.PreviousTranslation,
+                        u.Suggested, u.SuggestedFor, u.Match, u.MatchPercent);
+    };
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                                 std::size_t{4097}, std::size_t{12345}, inTurn.size() - 1}) {
+        translation::BilingualUnits::Cursor cursor = units.At(at);
+        translation::BilingualUnit unit;
+        ASSERT_TRUE(units.Next(cursor, unit)) << at;
+        EXPECT_EQ(fields(unit), fields(inTurn[at])) << at;
+    }
+    translation::BilingualUnits::Cursor end = units.At(inTurn.size());
+    translation::BilingualUnit unit;
+    EXPECT_FALSE(units.Next(end, unit));
+
+    const translation::BilingualHeader header{"new.str", "en"};
+    std::string po;
+    translation::WriteBilingualPo(carried, original, header, [&po](std::string_view bytes) { po += bytes; });
+    const translation::PoCatalogue catalogue = translation::ReadPo(po);
+    ASSERT_FALSE(catalogue.ErrorLine) << catalogue.Error;
+    ASSERT_EQ(catalogue.Units.size(), inTurn.size() + 1);
+    for (std::size_t i = 0; i < inTurn.size(); ++i) {
+        const translation::PoUnit& read = catalogue.Units[i + 1];
+        ASSERT_EQ(read.Context, translation::UnitContext(inTurn[i].Id, inTurn[i].Occurrence)) << i;
+        ASSERT_EQ(read.Id, inTurn[i].Source) << i;
+        ASSERT_EQ(read.Strings.at(0), inTurn[i].Target) << i;
+    }
+    std::string xliff;
+    translation::WriteBilingualXliff(carried, original, header, [&xliff](std::string_view bytes) { xliff += bytes; });
+    std::size_t number = 0;
+    for (std::size_t at = xliff.find("<trans-unit id=\""); at != std::string::npos;
+         at = xliff.find("<trans-unit id=\"", at + 1)) {
+        ++number;
+        const std::string expected = "<trans-unit id=\"" + std::to_string(number) + "\"";
+        ASSERT_EQ(xliff.compare(at, expected.size(), expected), 0) << number;
+    }
+    EXPECT_EQ(number, inTurn.size());
 }
 
 } // namespace
