@@ -53,8 +53,9 @@ bool FilledBefore(const Record& r, std::string_view text) {
 // made: the k-th record with the k-th entry still to translate. An entry may hold the record's text to translate or
 // its 訳文 already; since a carried entry may hold the same 訳文 or suggestion too, the records of an ID are matched
 // to its entries as a whole: as many records as can be, and of those ways the one where most records find their
-// current text, then their suggestion. An ID of very many records and entries (more than kMostPairs pairs to weigh)
-// takes its entries in turn instead.
+// current text, then their 訳文 (filled at an earlier sitting), then their suggestion. So a list filled again finds
+// the entries it filled, never a carried entry of the same ID and text that holds the suggestion. An ID of very many
+// records and entries (more than kMostPairs pairs to weigh) takes its entries in turn instead.
 std::vector<std::uint32_t> MatchRecords(const std::vector<Record>& records, const strio::StrList& translation,
                                         const table::NameIndex& ids) {
     constexpr std::size_t kMostPairs = std::size_t{1} << 22;
@@ -97,18 +98,22 @@ std::vector<std::uint32_t> MatchRecords(const std::vector<Record>& records, cons
             }
             continue;
         }
-        // best[i][j]: the most records matched, then the most of them at their current text, then at their
-        // suggestion, among the first i records and the first j entries, in order.
-        using Score = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
-        std::vector<Score> best((m + 1) * (n + 1), Score{0, 0, 0});
+        // best[i][j]: the most records matched, then the most of them at their current text, then at their 訳文,
+        // then at their suggestion, among the first i records and the first j entries, in order.
+        using Score = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+        std::vector<Score> best((m + 1) * (n + 1), Score{0, 0, 0, 0});
         auto at = [&](std::size_t i, std::size_t j) -> Score& { return best[i * (n + 1) + j]; };
         for (std::size_t i = 1; i <= m; ++i)
             for (std::size_t j = 1; j <= n; ++j) {
                 Score score = std::max(at(i - 1, j), at(i, j - 1));
                 if (accepts(i - 1, j - 1)) {
-                    const auto [matched, current, suggested] = at(i - 1, j - 1);
-                    const int toFill = StillToFill(records[group[i - 1]], translation[entries[j - 1]].Text);
-                    score = std::max(score, Score{matched + 1, current + (toFill == 2), suggested + (toFill == 1)});
+                    const auto [matched, current, filled, suggested] = at(i - 1, j - 1);
+                    const Record& r = records[group[i - 1]];
+                    const std::string& text = translation[entries[j - 1]].Text;
+                    const int toFill = StillToFill(r, text);
+                    score = std::max(score,
+                                     Score{matched + 1, current + (toFill == 2),
+                                           filled + (toFill == 0 && FilledBefore(r, text)), suggested + (toFill == 1)});
                 }
                 at(i, j) = score;
             }

@@ -83,6 +83,27 @@ TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
     EXPECT_EQ(Texts(moved), (std::vector<std::string>{"Open", "閉じる", "One", "Two", "Fin"}));
 }
 
+// An ID three times with one text: the first entry carried with the old translation, which is also the exact
+// suggestion of the two listed after it. Filled again, the list finds the entries it filled, not the carried one
+// that holds its suggestion: nothing changes and the counts say so.
+TEST(Fill, a_list_filled_again_finds_the_entries_it_filled) {
+    const strio::StrList carried = {{"x", "Retry"}, {"x", Sj("再試行")}, {"x", Sj("再試行")}};
+    const std::string csv = "識別,状態,現テキスト,候補,一致,訳文\n"
+                            "x,追加,再試行,Retry,完全,Try again\n"
+                            "x,追加,再試行,Retry,完全,Once more\n";
+    const translation::FilledTranslation first = translation::FillTranslation(csv, carried);
+    ASSERT_FALSE(first.Refusal);
+    const std::vector<std::string> expected = {"Retry", "Try again", "Once more"};
+    EXPECT_EQ(Texts(first), expected);
+    strio::StrList filled;
+    for (std::size_t i = 0; i < carried.size(); ++i)
+        filled.push_back({carried[i].Id, std::string(first.Entry(i).Text)});
+    const translation::FilledTranslation again = translation::FillTranslation(csv, filled);
+    ASSERT_FALSE(again.Refusal);
+    EXPECT_EQ(Texts(again), expected);
+    EXPECT_EQ(translation::FillText(again), "書込：3 反映：0 反映済：2");
+}
+
 TEST(Fill, filled_texts_get_the_token_and_space_findings_of_the_review) {
     const strio::StrList translation = {{"n", Sj("%d 個")}, {"m", Sj("はい")}};
     const translation::FilledTranslation filled =
