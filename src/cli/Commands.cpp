@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <future>
 #include <initializer_list>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace cli {
@@ -266,8 +266,8 @@ struct MergeArgs {
 bool ParseMerge(const std::vector<std::string>& args, MergeArgs& m, std::string& error) {
     const bool carry = args[0] == "carry";
     const std::vector<std::string_view> options =
-        carry ? std::vector<std::string_view>{"--translation", "--original", "--todo", "--po", "--xliff", "--language",
-                                              "--csv-encoding", "--sort", "-o"}
+        carry ? std::vector<std::string_view>{"--translation", "--original",     "--todo", "--po", "--xliff",
+                                              "--language",    "--csv-encoding", "--sort", "-o"}
               : std::vector<std::string_view>{"--csv", "--csv-encoding", "--sort", "-o"};
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -461,8 +461,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     // A text that is no Shift_JIS has no UTF-8 form: the bilingual files are refused before anything is written.
     if (bilingual)
         if (const std::optional<translation::ExportRefusal> refusal = translation::CheckBilingualExport(carried)) {
-            const translation::ExportRefusalPlace place =
-                translation::PlaceOf(*refusal, *m.translation, m.files);
+            const translation::ExportRefusalPlace place = translation::PlaceOf(*refusal, *m.translation, m.files);
             std::cerr << "velbrook-cli: " << place.File << ":" << place.Line << ": " << place.Message << '\n';
             return 2;
         }

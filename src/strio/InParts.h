@@ -12,7 +12,8 @@ namespace strio {
 // How many parts `size` items are worth cutting into for InParts: one for each `perPart` items, at most
 // `maxParts`, and no more than the cores.
 inline std::size_t PartsFor(std::size_t size, std::size_t perPart, std::size_t maxParts) {
-    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(maxParts, 1));
+    const std::size_t cores =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(maxParts, 1));
     return std::clamp<std::size_t>(size / std::max<std::size_t>(perPart, 1), 1, cores);
 }
 

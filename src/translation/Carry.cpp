@@ -217,8 +217,8 @@ void AddSuggestionsFrom(CarriedTranslation& carried, const TranslationMemory& me
     // side by side.
     std::vector<Suggestion>& suggestions = carried.Suggestions;
     suggestions.assign(carried.Todo.size(), Suggestion());
-    strio::InParts(strio::PartsFor(suggestions.size(), kRowsToSuggestPerThread, kMaxSuggestThreads),
-                   suggestions.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+    strio::InParts(strio::PartsFor(suggestions.size(), kRowsToSuggestPerThread, kMaxSuggestThreads), suggestions.size(),
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
                        TranslationMemory::Asker asker;
                        // An updated text is most often like the text it replaced: the search starts there.
                        for (std::size_t i = begin; i < end; ++i) {
@@ -226,9 +226,8 @@ void AddSuggestionsFrom(CarriedTranslation& carried, const TranslationMemory& me
                            suggestions[i] = memory.Suggest(row.Text, asker, row.Prev);
                        }
                    });
-    carried.Counts.Suggested = static_cast<std::int64_t>(std::count_if(suggestions.begin(), suggestions.end(), [](const Suggestion& s) {
-        return s.Kind != SuggestionKind::None;
-    }));
+    carried.Counts.Suggested = static_cast<std::int64_t>(std::count_if(
+        suggestions.begin(), suggestions.end(), [](const Suggestion& s) { return s.Kind != SuggestionKind::None; }));
     if (!putExact)
         return;
     // The rows to translate are the entries written with their current text, in the same order.

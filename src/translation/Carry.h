@@ -41,9 +41,9 @@ struct CarriedEntry {
 };
 
 struct CarriedTranslation {
-    std::vector<CarriedEntry> Entries;   // the new translation, in the order written
-    std::vector<TodoRow> Todo;           // the rows written untranslated, in the order of Entries
-    std::vector<Suggestion> Suggestions; // for each row of Todo, once AddSuggestions has looked for them
+    std::vector<CarriedEntry> Entries;    // the new translation, in the order written
+    std::vector<TodoRow> Todo;            // the rows written untranslated, in the order of Entries
+    std::vector<Suggestion> Suggestions;  // for each row of Todo, once AddSuggestions has looked for them
     std::vector<std::uint32_t> SharedIds; // the entries (ascending) whose ID has other entries too
     CarryCounts Counts;
 

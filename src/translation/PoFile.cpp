@@ -433,8 +433,8 @@ void AppendPoString(std::string& out, std::string_view prefix, std::string_view 
 std::optional<long long> FirstUnitNotUtf8(const PoCatalogue& catalogue) {
     auto valid = [](const std::optional<std::string>& text) { return !text || IsValidUtf8(*text); };
     for (const PoUnit& unit : catalogue.Units) {
-        bool ok = valid(unit.Context) && IsValidUtf8(unit.Id) && valid(unit.IdPlural) &&
-                  valid(unit.PreviousContext) && valid(unit.PreviousId) && valid(unit.PreviousIdPlural);
+        bool ok = valid(unit.Context) && IsValidUtf8(unit.Id) && valid(unit.IdPlural) && valid(unit.PreviousContext) &&
+                  valid(unit.PreviousId) && valid(unit.PreviousIdPlural);
         for (const std::string& text : unit.Strings)
             ok = ok && IsValidUtf8(text);
         if (!ok)
