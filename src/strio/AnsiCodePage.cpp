@@ -364,6 +364,24 @@ void NormalizeRoundTrip(std::string& bytes) {
     bytes.swap(out);
 }
 
+namespace {
+
+// The UTF-16 unit of the character at p[i], and i moved past it: a byte that starts no character, or a lead byte
+// and a second byte that the code page leaves unassigned, is U+FFFD; a lead byte before a byte that cannot follow
+// it is U+FFFD on its own, and that byte is read next.
+char16_t ReadUnit(const CodeTable& t, const unsigned char* p, size_t size, size_t& i) {
+    const unsigned char c = p[i];
+    if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
+        ++i;
+        return t.single[c];
+    }
+    const char16_t u = t.pair[c << 8 | p[i + 1]];
+    i += u == kIllegal ? 1 : 2;
+    return u == kIllegal ? kNoCharacter : u;
+}
+
+} // namespace
+
 std::u16string ToUtf16(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -375,17 +393,8 @@ std::u16string ToUtf16(std::string_view bytes) {
         return out;
     const CodeTable& t = Table();
     size_t n = i;
-    while (i < size) {
-        unsigned char c = p[i];
-        if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
-            out[n++] = t.single[c];
-            ++i;
-            continue;
-        }
-        char16_t u = t.pair[c << 8 | p[i + 1]];
-        out[n++] = u == kIllegal ? kNoCharacter : u;
-        i += u == kIllegal ? 1 : 2;
-    }
+    while (i < size)
+        out[n++] = ReadUnit(t, p, size, i);
     out.resize(n);
     return out;
 }
@@ -406,17 +415,7 @@ void AppendUtf8(std::string_view bytes, std::string& out) {
     out.resize(at + (size - ascii) * 3); // a byte makes at most one character of up to three bytes
     char* o = out.data();
     for (size_t i = ascii; i < size;) {
-        const unsigned char c = p[i];
-        char16_t u;
-        if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
-            u = t.single[c];
-            ++i;
-        } else {
-            u = t.pair[c << 8 | p[i + 1]];
-            i += u == kIllegal ? 1 : 2;
-            if (u == kIllegal)
-                u = kNoCharacter;
-        }
+        char16_t u = ReadUnit(t, p, size, i);
         if (u >= 0xD800 && u <= 0xDFFF) // no character on its own
             u = kNoCharacter;
         if (u < 0x80) {
@@ -443,17 +442,7 @@ void AppendCharacters(std::string_view bytes, std::u32string& out) {
     const CodeTable& t = Table();
     char16_t high = 0; // a high surrogate waiting for its low one
     for (size_t i = ascii; i < size;) {
-        const unsigned char c = p[i];
-        char16_t u;
-        if (t.kind[c] != CodeTable::Lead || i + 1 == size) {
-            u = t.single[c];
-            ++i;
-        } else {
-            u = t.pair[c << 8 | p[i + 1]];
-            i += u == kIllegal ? 1 : 2;
-            if (u == kIllegal)
-                u = kNoCharacter;
-        }
+        const char16_t u = ReadUnit(t, p, size, i);
         if (high != 0 && u >= 0xDC00 && u <= 0xDFFF) {
             out.back() = 0x10000 + ((char32_t{high} - 0xD800) << 10) + (u - 0xDC00);
             high = 0;

@@ -1,6 +1,7 @@
 #include "PoFile.h"
 
 #include "CsvReader.h"
+#include "EscapedRuns.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -492,17 +493,8 @@ PoCatalogue ReadPo(std::string_view bytes) {
 }
 
 void AppendPoEscaped(std::string& out, std::string_view text) {
-    // The runs between the bytes to escape go in whole.
     const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '\\' && c != '"'; };
-    while (!text.empty()) {
-        std::size_t run = 0;
-        while (run < text.size() && plain(text[run]))
-            ++run;
-        out.append(text.data(), run);
-        if (run == text.size())
-            return;
-        const char c = text[run];
-        text.remove_prefix(run + 1);
+    AppendEscapedRuns(out, text, plain, [&out](char c) {
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -531,17 +523,13 @@ void AppendPoEscaped(std::string& out, std::string_view text) {
         case '\v':
             out += "\\v";
             break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) { // as octal, so that no reader meets a raw control byte
-                out += '\\';
-                out += static_cast<char>('0' + ((c >> 6) & 7));
-                out += static_cast<char>('0' + ((c >> 3) & 7));
-                out += static_cast<char>('0' + (c & 7));
-            } else {
-                out += c;
-            }
+        default: // another control byte, as octal, so that no reader meets it raw
+            out += '\\';
+            out += static_cast<char>('0' + ((c >> 6) & 7));
+            out += static_cast<char>('0' + ((c >> 3) & 7));
+            out += static_cast<char>('0' + (c & 7));
         }
-    }
+    });
 }
 
 void AppendPoUnit(std::string& out, const PoUnit& unit) {

@@ -1,5 +1,7 @@
 #include "XliffFile.h"
 
+#include "EscapedRuns.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -137,22 +139,6 @@ XliffDocument ReadXliff(std::string_view bytes) {
 
 namespace {
 
-// Appends `text`, the runs of bytes that `plain` lets stand as they are in whole, every other byte as `escape`
-// appends it.
-template <typename Plain, typename Escape>
-void AppendEscaped(std::string& out, std::string_view text, Plain plain, Escape escape) {
-    while (!text.empty()) {
-        std::size_t run = 0;
-        while (run < text.size() && plain(text[run]))
-            ++run;
-        out.append(text.data(), run);
-        if (run == text.size())
-            return;
-        escape(text[run]);
-        text.remove_prefix(run + 1);
-    }
-}
-
 // The markup characters as entities; false for any other.
 bool AppendMarkup(std::string& out, char c) {
     switch (c) {
@@ -177,7 +163,7 @@ void AppendXmlText(std::string& out, std::string_view text) {
     const auto plain = [](char c) {
         return (static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n';
     };
-    AppendEscaped(out, text, plain, [&](char c) {
+    AppendEscapedRuns(out, text, plain, [&](char c) {
         if (AppendMarkup(out, c))
             return;
         if (c == '\r') {
@@ -196,7 +182,7 @@ void AppendXmlAttribute(std::string& out, std::string_view text) {
     const auto plain = [](char c) {
         return static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
     };
-    AppendEscaped(out, text, plain, [&out](char c) {
+    AppendEscapedRuns(out, text, plain, [&out](char c) {
         if (AppendMarkup(out, c))
             return;
         switch (c) {
