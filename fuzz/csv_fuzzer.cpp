@@ -2,7 +2,7 @@
 // what the CSV writer writes the reader reads back field for field.
 //
 // Input: any bytes. They are read as a CSV file (records and fields, whatever they hold), filled into a small
-// translation, and each record the reader gave is written again and read back.
+// translation (through its original and without it), and each record the reader gave is written again and read back.
 #include "CsvReader.h"
 #include "CsvTable.h"
 #include "Fill.h"
@@ -28,10 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         records.push_back(record.Fields);
     }
 
-    const strio::StrList translation{{"a", "x"}, {"A", "y"}, {"b", ""}};
-    const translation::FilledTranslation filled = translation::FillTranslation(bytes, translation);
-    if (filled.TextOf.size() != translation.size())
-        std::abort();
+    // Both ways a list comes back: through the original, and through the translation alone.
+    const strio::StrList original{{"a", "x"}, {"A", "x"}, {"b", ""}, {"c", "z"}};
+    const strio::StrList translation{{"a", "x"}, {"A", "y"}, {"b", ""}, {"c", "z"}};
+    const translation::ReturnedUnits units = translation::ReadReturnedCsv(bytes);
+    for (const strio::StrList* through : {&original, static_cast<const strio::StrList*>(nullptr)}) {
+        const translation::FilledTranslation filled =
+            translation::FillTranslation(units, through, translation, false);
+        if (filled.TextOf.size() != translation.size() ||
+            filled.Filled + filled.AlreadyFilled > static_cast<std::int64_t>(units.Units.size()))
+            std::abort();
+    }
 
     // Written again, each record comes back as it was: a field that would start the file with a byte order mark,
     // or a record of one empty field (a blank line), cannot, and is left out.

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the PO reader and to fill's way back from a PO file. Whatever the reader takes, the
 // writer writes so that the reader reads the same units again.
-#include "BilingualFill.h"
+#include "Fill.h"
 #include "PoFile.h"
 
 #include <cstdint>
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(SameUnit(back.Units[i], po.Units[i]));
     }
     const translation::FilledTranslation filled =
-        translation::FillFromBilingual(bytes, translation::TodoKind::Po, kOriginal, kTranslation, true);
+        translation::FillTranslation(translation::ReadReturnedPo(bytes), &kOriginal, kTranslation, true);
     Check(filled.Refusal || filled.Filled <= static_cast<std::int64_t>(kTranslation.size()));
     return 0;
 }

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the XLIFF reader and to fill's way back from an XLIFF file; and, where the bytes are
 // UTF-8, writes them as a unit's texts and ID and checks that the reader gives them back.
-#include "BilingualFill.h"
+#include "Fill.h"
 #include "CsvReader.h"
 #include "XliffFile.h"
 
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     translation::ReadXliff(bytes);
     const translation::FilledTranslation filled =
-        translation::FillFromBilingual(bytes, translation::TodoKind::Xliff, kOriginal, kTranslation, true);
+        translation::FillTranslation(translation::ReadReturnedXliff(bytes), &kOriginal, kTranslation, true);
     Check(filled.Refusal || filled.Filled <= static_cast<std::int64_t>(kTranslation.size()));
 
     // XML holds no NUL, nor U+FFFE and U+FFFF; no STR text decodes to them.

@@ -472,7 +472,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     }
     if (m.todo) {
         context.file = *m.todo;
-        WriteTodoCsv(carried, *m.todo, m.csvEncoding);
+        WriteTodoCsv(carried, original, *m.todo, m.csvEncoding);
     }
     if (m.po) {
         context.file = *m.po;

@@ -3,7 +3,6 @@
 #include "CommandSupport.h"
 
 #include "AnsiCodePage.h"
-#include "BilingualFill.h"
 #include "CsvReader.h"
 #include "StrDiagnostics.h"
 #include "Fill.h"
@@ -177,21 +176,17 @@ int RunFill(const std::vector<std::string>& args, Context& context) {
     context.file = *t.todo;
     const std::string todo = translation::ReadCsvFile(*t.todo);
     const translation::TodoKind kind = translation::DetectTodoKind(todo);
-    translation::FilledTranslation filled;
-    if (kind == translation::TodoKind::Csv) {
-        filled = translation::FillTranslation(todo, translation, *rules);
-    } else {
-        // A bilingual file lists the carried entries too: it goes with the translation through its original.
-        if (!t.original) {
-            std::cerr << "velbrook-cli: " << *t.todo << ": PO と XLIFF は --original で新しい原文を指定してください\n";
-            return 2;
-        }
-        strio::StrList original;
-        if (!LoadFile(*t.original, original, context))
-            return 2;
-        context.file = *t.todo;
-        filled = translation::FillFromBilingual(todo, kind, original, translation, t.useFuzzy, *rules);
+    // A PO or XLIFF lists the carried entries too: it goes with the translation only through its original.
+    if (kind != translation::TodoKind::Csv && !t.original) {
+        std::cerr << "velbrook-cli: " << *t.todo << ": PO と XLIFF は --original で新しい原文を指定してください\n";
+        return 2;
     }
+    std::optional<strio::StrList> original;
+    if (t.original && !LoadFile(*t.original, original.emplace(), context))
+        return 2;
+    context.file = *t.todo;
+    const translation::FilledTranslation filled = translation::FillTranslation(
+        translation::ReadReturned(todo, kind), original ? &*original : nullptr, translation, t.useFuzzy, *rules);
     if (filled.Refusal) {
         std::cerr << "velbrook-cli: " << *t.todo << ":" << filled.Refusal->Line << ": " << filled.Refusal->Message
                   << '\n';
@@ -201,6 +196,8 @@ int RunFill(const std::vector<std::string>& args, Context& context) {
     WriteFilled(filled, *t.out);
     std::cerr << FindingLines(filled.Findings, [&](const translation::ReviewFinding&) { return *t.todo; })
               << translation::FillText(filled) << '\n';
+    if (const std::string note = translation::UnconfirmedNote(filled); !note.empty())
+        std::cerr << note << '\n';
     return 0;
 }
 

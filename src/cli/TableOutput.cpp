@@ -4,6 +4,7 @@
 #include "CsvTable.h"
 #include "EInOutError.h"
 #include "ReplacingFile.h"
+#include "TodoList.h"
 #include "TranslatorCsv.h"
 #include "uTarvStrIo.h"
 
@@ -97,11 +98,11 @@ void WriteFilled(const translation::FilledTranslation& filled, const std::string
         filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); }, path);
 }
 
-void WriteTodoCsv(const translation::CarriedTranslation& carried, const std::string& path,
-                  table::CsvEncoding encoding) {
+void WriteTodoCsv(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
+                  const std::string& path, table::CsvEncoding encoding) {
     Output out(path);
-    translation::WriteTodoCsv(*carried.Table, *carried.Translation, carried.Todo, carried.Suggestions,
-                              table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
+    translation::WriteTodoList(carried, original,
+                               table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BilingualFill.h"
 #include "BilingualUnits.h"
 #include "Carry.h"
 #include "ComparisonTable.h"
@@ -24,7 +23,8 @@ void WriteCarried(const translation::CarriedTranslation& carried, const std::str
 
 // Writes the rows of a carried translation still to translate, with their suggestions, as CSV (CsvTable.h). "-"
 // is standard output. Throws EInOutError.
-void WriteTodoCsv(const translation::CarriedTranslation& carried, const std::string& path, table::CsvEncoding encoding);
+void WriteTodoCsv(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
+                  const std::string& path, table::CsvEncoding encoding);
 
 // Writes a carried translation as a bilingual file of `kind` (Po or Xliff; BilingualExport.h). "-" is standard
 // output. Throws EInOutError.

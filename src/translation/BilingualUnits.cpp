@@ -186,10 +186,7 @@ bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
 
     Utf8Into(row.Id, unit.Id);
     Utf8Into(row.Text, unit.Source);
-    unit.RowState = StateName(row.State);
     unit.Previous.reset();
-    if (row.State == table::RowState::Updated)
-        unit.Previous = strio::ansi::ToUtf8(row.Prev);
     unit.PreviousTranslation.reset();
     unit.Suggested.reset();
     unit.SuggestedFor.clear();
@@ -200,11 +197,18 @@ bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
 
     const bool todo = at.todo < carried_.Todo.size() && carried_.Todo[at.todo].Row == entry.Row;
     if (!todo) {
+        unit.RowState = StateName(table::RowState::Identical); // carried: its original had this text
         unit.State = UnitState::Translated;
         Utf8Into(translation[entry.Translation].Text, unit.Target);
         return true;
     }
     const TodoRow& row_todo = carried_.Todo[at.todo];
+    // What changed since the translation's original, which a translator reads as why the row is to translate.
+    std::string_view previous;
+    const table::RowState state = TodoState(row_todo, row.Text, original_, previous);
+    unit.RowState = StateName(state);
+    if (state == table::RowState::Updated)
+        unit.Previous = strio::ansi::ToUtf8(previous);
     const Suggestion suggestion = at.todo < carried_.Suggestions.size() ? carried_.Suggestions[at.todo] : Suggestion();
     ++at.todo;
 

@@ -149,6 +149,7 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
     // one at the row's place among the rows of its ID. The rows of an ID take the original's entries in turn, in
     // the new original's order.
     std::vector<std::uint32_t> translationOf(rows.size(), kNone);
+    std::vector<std::uint32_t> originalOf(rows.size(), kNone);
     std::vector<bool> carries(rows.size(), false);
     EntriesInTurn withText(originalIds, original.size());
     EntriesInTurn atPlace(originalIds, original.size());
@@ -157,6 +158,7 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
         const std::string_view text = rows.at(pos).Text;
         const std::uint32_t placed = atPlace.Take(first);
         const std::uint32_t match = withText.TakeIf(first, [&](std::uint32_t o) { return original[o].Text == text; });
+        originalOf[pos] = match != kNone ? match : placed;
         if (match != kNone && pairs.OfOriginal[match] != kNone) {
             translationOf[pos] = pairs.OfOriginal[match];
             carries[pos] = !pairs.UntranslatedCopy[match];
@@ -191,7 +193,7 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
             ++carried.Counts.Carried;
         } else {
             carried.Entries.push_back({pos, kNone});
-            carried.Todo.push_back({pos, translationOf[pos]});
+            carried.Todo.push_back({pos, translationOf[pos], originalOf[pos]});
             ++carried.Counts.Untranslated;
         }
     }
@@ -202,6 +204,17 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
     // Asked only where it matters: nothing carried may mean a wrong file was named.
     carried.Counts.TranslationHasIds = carried.Counts.Carried > 0 || HasIdOfRows(oldTranslation, rows);
     return carried;
+}
+
+table::RowState TodoState(const TodoRow& todo, std::string_view text, const strio::PackedStrList& original,
+                          std::string_view& previous) {
+    previous = {};
+    if (todo.Original == TodoRow::kNone)
+        return table::RowState::Added;
+    if (original[todo.Original].Text == text)
+        return table::RowState::Identical;
+    previous = original[todo.Original].Text;
+    return table::RowState::Updated;
 }
 
 strio::StrEntryView CarriedTranslation::Entry(std::size_t i) const noexcept {

@@ -30,6 +30,9 @@ struct TodoRow {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     std::uint32_t Row = 0;             // display position in the table
     std::uint32_t Translation = kNone; // position in the old translation, or kNone
+    // The entry of the translation's original that the row goes with: the one with its text, else the one at its
+    // place among the entries of its ID; kNone where the original lacks its ID.
+    std::uint32_t Original = kNone;
 };
 
 // An entry of the new translation: the row at display position Row, with the text of the old translation's
@@ -70,6 +73,12 @@ struct CarriedTranslation {
 CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const strio::PackedStrList& original,
                                     const strio::PackedStrList& oldTranslation,
                                     table::MergeProgress* progress = nullptr);
+
+// What changed in a row to translate since the translation's original (not since the file merged before it, which
+// may be the same version): Added where the original lacks its entry, Updated where the entry's text differs (the
+// text it had in `previous`), else Identical. `text` is the row's current text.
+table::RowState TodoState(const TodoRow& todo, std::string_view text, const strio::PackedStrList& original,
+                           std::string_view& previous);
 
 // Looks for a suggestion for each row to translate (Suggest.h), in the old translation and its original. With
 // `putExact`, each exact suggestion is written in place of its row's current text; the row stays to translate,

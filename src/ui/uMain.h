@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BilingualFill.h"
+#include "Fill.h"
 #include "Carry.h"
 #include "ClipboardText.h"
 #include "ComparisonTable.h"

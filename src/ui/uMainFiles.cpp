@@ -8,7 +8,7 @@
 #include "ProgressSteps.h"
 #include "ReplacingFile.h"
 #include "TableModel.h"
-#include "TranslatorCsv.h"
+#include "TodoList.h"
 #include "uMain.h"
 
 #include <QFileInfo>
@@ -85,8 +85,7 @@ void TfmMain::SaveTodo(const translation::CarriedTranslation& carried, const str
     else if (kind == translation::TodoKind::Xliff)
         translation::WriteBilingualXliff(carried, original, header, write);
     else
-        translation::WriteTodoCsv(rows_, *carried.Translation, carried.Todo, carried.Suggestions,
-                                  table::EncodedCsv(csvEncoding_, write));
+        translation::WriteTodoList(carried, original, table::EncodedCsv(csvEncoding_, write));
     file.Commit();
 }
 

@@ -1,6 +1,6 @@
 // The translator's commands after a carry: the review of a translation against the table's new original, the filled
 // to-do list brought back into a translation, and the CSV save prompt that they share with the CSV export.
-#include "BilingualFill.h"
+#include "Fill.h"
 #include "CsvReader.h"
 #include "Dialogs.h"
 #include "Fill.h"
@@ -129,22 +129,18 @@ void TfmMain::FillClick() {
     // Read before the save prompt: a list that cannot be taken is refused before anything is asked or written.
     const std::string todo = translation::ReadCsvFile(PathBytes(todoFile));
     const translation::TodoKind kind = translation::DetectTodoKind(todo);
-    // A bilingual file lists the carried entries too: it goes with the translation through the new original, which
-    // the user confirms as for the carry (the last file merged is offered).
+    // Every kind of list goes back through the new original, which the user confirms as for the carry (the last
+    // file merged is offered): a text then lands in the entry it was made for, even where an ID holds several.
+    const QString offered = mergedFiles_.isEmpty() ? QString() : mergedFiles_.back();
+    const QString originalFile = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
+    if (originalFile.isEmpty())
+        return;
     strio::StrList original;
-    if (kind != translation::TodoKind::Csv) {
-        const QString offered = mergedFiles_.isEmpty() ? QString() : mergedFiles_.back();
-        const QString originalFile = AskStrFile(QStringLiteral("翻訳の原文ファイルの指定"), offered, translation);
-        if (originalFile.isEmpty())
-            return;
-        strio::LoadCheckedStrFile(PathBytes(originalFile), original);
-    }
+    strio::LoadCheckedStrFile(PathBytes(originalFile), original);
     strio::StrList entries;
     strio::LoadCheckedStrFile(PathBytes(translation), entries);
-    translation::FilledTranslation filled =
-        kind == translation::TodoKind::Csv
-            ? translation::FillTranslation(todo, entries)
-            : translation::FillFromBilingual(todo, kind, original, entries, false, translation::TokenRules());
+    translation::FilledTranslation filled = translation::FillTranslation(translation::ReadReturned(todo, kind),
+                                                                         &original, entries, false);
     if (filled.Refusal) {
         dialogs_.ShowMessage(MessageKind::Error, title_,
                              QStringLiteral("%1:%2: %3")
@@ -161,7 +157,9 @@ void TfmMain::FillClick() {
         PathBytes(filledFileName_), filled.TextOf.size(), [&filled](std::size_t i) { return filled.Entry(i); },
         strio::NoReader::Fail);
     dialogs_.Beep();
-    const QString counts = QString::fromStdString(translation::FillText(filled));
+    QString counts = QString::fromStdString(translation::FillText(filled));
+    if (const std::string note = translation::UnconfirmedNote(filled); !note.empty())
+        counts += QLatin1Char('\n') + QString::fromStdString(note);
     // The token and space findings of the texts filled in, with the lines of the list.
     ShowFindings(todoFile, std::move(filled.Findings));
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), counts);

@@ -1,5 +1,5 @@
 #include "BilingualExport.h"
-#include "BilingualFill.h"
+#include "Fill.h"
 #include "BilingualUnits.h"
 #include "Merge.h"
 #include "PoFile.h"

@@ -57,11 +57,19 @@ TEST(CsvReader, the_encoding_is_found_as_spreadsheets_save) {
     EXPECT_EQ(translation::DetectCsvEncoding("\xC0\xAF,\xED\xA0\x80"), E::ShiftJis); // overlong, surrogate
 }
 
+// A to-do list's bytes through its reader and the one way back; `original` may be null.
+translation::FilledTranslation FillCsv(const std::string& csv, const strio::StrList* original,
+                                       const strio::StrList& translation) {
+    return translation::FillTranslation(translation::ReadReturnedCsv(csv), original, translation, false);
+}
+
+const strio::StrList kOriginal = {
+    {"a", Sj("開く")}, {"b", Sj("閉じる")}, {"DUP", Sj("同じ")}, {"dup", Sj("同じ")}, {"c", Sj("終了")}};
 const strio::StrList kTranslation = {
     {"a", "Open"}, {"b", Sj("閉じる")}, {"DUP", Sj("同じ")}, {"dup", Sj("同じ")}, {"c", Sj("終了")}};
 
-// Records go with the entries of their ID whose text is still their 現テキスト, columns found by name, as the carry
-// writes the CSV (Shift_JIS, CR LF) and as spreadsheets save it (UTF-8 with and without BOM, LF, columns moved).
+// Records go with the entries of their ID and 現テキスト in turn, columns found by name, as the carry writes the CSV
+// (Shift_JIS, CR LF) and as spreadsheets save it (UTF-8 with and without BOM, LF, columns moved).
 TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
     const std::string header = "識別,状態,現テキスト,前テキスト,前の翻訳,訳文\r\n";
     const std::string body = "b,更新,閉じる,,,\"Close, \"\"all\"\"\"\r\n"
@@ -70,44 +78,137 @@ TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
                              "c,追加,終了,,,";
     const std::vector<std::string> expected = {"Open", "Close, \"all\"", "同じ", "Same 2", "終了"};
     for (const std::string& csv : {Sj(header + body), kBom + header + body, header + body}) {
-        const translation::FilledTranslation filled = translation::FillTranslation(csv, kTranslation);
+        const translation::FilledTranslation filled = FillCsv(csv, &kOriginal, kTranslation);
         ASSERT_FALSE(filled.Refusal) << filled.Refusal->Message;
         EXPECT_EQ(Texts(filled), expected);
         EXPECT_EQ(filled.Filled, 2);
-        EXPECT_EQ(translation::FillText(filled), "書込：5 反映：2 反映済：0");
+        EXPECT_EQ(translation::FillText(filled), "書込：5 反映：2 反映済：0 未確定：0");
     }
     // Columns in another order, one more, and none for 現テキスト: the entries of an ID in turn.
-    const translation::FilledTranslation moved =
-        translation::FillTranslation("訳文,メモ,識別\nFin,x,C\nOne,,dup\nTwo,,dup\n", kTranslation);
-    ASSERT_FALSE(moved.Refusal);
-    EXPECT_EQ(Texts(moved), (std::vector<std::string>{"Open", "閉じる", "One", "Two", "Fin"}));
+    const std::string moved = "訳文,メモ,識別\nFin,x,C\nOne,,dup\nTwo,,dup\n";
+    const translation::FilledTranslation through = FillCsv(moved, &kOriginal, kTranslation);
+    ASSERT_FALSE(through.Refusal) << through.Refusal->Message;
+    EXPECT_EQ(Texts(through), (std::vector<std::string>{"Open", "閉じる", "One", "Two", "Fin"}));
+    // Without the original, an ID of two entries cannot tell which record is whose.
+    const translation::FilledTranslation alone = FillCsv(moved, nullptr, kTranslation);
+    ASSERT_TRUE(alone.Refusal);
+    EXPECT_EQ(alone.Refusal->Line, 3);
+    EXPECT_EQ(alone.Refusal->Message, "識別「dup」のどの項目の訳か決められません — --original で原文を指定してください");
 }
 
-// An ID three times with one text: the first entry carried with the old translation, which is also the exact
-// suggestion of the two listed after it. Filled again, the list finds the entries it filled, not the carried one
-// that holds its suggestion: nothing changes and the counts say so.
-TEST(Fill, a_list_filled_again_finds_the_entries_it_filled) {
-    const strio::StrList carried = {{"x", "Retry"}, {"x", Sj("再試行")}, {"x", Sj("再試行")}};
+// The entry a record was made for, through the original and without it: an ID that holds two texts, where the
+// carried entry holds the same translation as the suggestion written into the listed one; the same two rows
+// swapped; an ID of one entry revised at a second sitting.
+TEST(Fill, each_record_lands_in_the_entry_it_was_made_for_or_is_refused) {
+    struct Case {
+        const char* name;
+        strio::StrList original, translation;
+        std::string csv;
+        std::vector<std::string> through; // the texts through the original
+        std::vector<std::string> alone;   // without it; empty: refused
+    } cases[] = {
+        {"a suggestion the carried entry holds too",
+         {{"X", Sj("はい！")}, {"X", Sj("はい")}, {"Y", Sj("はい")}},
+         {{"X", "Yes"}, {"X", "Yes"}, {"Y", "Yes"}},
+         "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\nX,追加,はい,,,Yes,完全,\"Yes, sir\"\n",
+         {"Yes", "Yes, sir", "Yes"},
+         {}},
+        {"rows of one ID swapped",
+         {{"X", "A"}, {"X", "B"}},
+         {{"X", "A"}, {"X", "B"}},
+         "識別,現テキスト,訳文\nX,B,b\nX,A,a\n",
+         {"a", "b"},
+         {"a", "b"}},
+        {"a revision at a second sitting",
+         {{"X", "A"}},
+         {{"X", "first"}},
+         "識別,現テキスト,訳文\nX,A,second\n",
+         {"second"},
+         {}},
+        {"one text listed of an ID that holds it twice",
+         {{"X", "A"}, {"X", "A"}},
+         {{"X", "carried"}, {"X", "A"}},
+         "識別,現テキスト,訳文\nX,A,new\n",
+         {"carried", "new"},
+         {"carried", "new"}},
+    };
+    for (const Case& c : cases) {
+        const translation::FilledTranslation through = FillCsv(c.csv, &c.original, c.translation);
+        ASSERT_FALSE(through.Refusal) << c.name << ": " << through.Refusal->Message;
+        EXPECT_EQ(Texts(through), c.through) << c.name;
+        const translation::FilledTranslation alone = FillCsv(c.csv, nullptr, c.translation);
+        if (c.alone.empty()) {
+            ASSERT_TRUE(alone.Refusal) << c.name;
+            EXPECT_NE(alone.Refusal->Message.find("--original で原文を指定してください"), std::string::npos);
+        } else {
+            ASSERT_FALSE(alone.Refusal) << c.name << ": " << alone.Refusal->Message;
+            EXPECT_EQ(Texts(alone), c.alone) << c.name;
+        }
+    }
+}
+
+// Filled again, a list finds the entries it filled: nothing changes, the counts say so and no finding is repeated.
+TEST(Fill, a_list_filled_again_changes_nothing_and_says_nothing_again) {
+    const strio::StrList original = {{"n", Sj("%d 個")}, {"x", Sj("再試行")}, {"x", Sj("再試行")}};
+    const strio::StrList carried = {{"n", Sj("%d 個")}, {"x", Sj("再試行")}, {"x", Sj("再試行")}};
     const std::string csv = "識別,状態,現テキスト,候補,一致,訳文\n"
-                            "x,追加,再試行,Retry,完全,Try again\n"
-                            "x,追加,再試行,Retry,完全,Once more\n";
-    const translation::FilledTranslation first = translation::FillTranslation(csv, carried);
+                            "n,追加,%d 個,,,items\n"
+                            "x,追加,再試行,,,Try again\n"
+                            "x,追加,再試行,,,Once more\n";
+    const translation::FilledTranslation first = FillCsv(csv, &original, carried);
     ASSERT_FALSE(first.Refusal);
-    const std::vector<std::string> expected = {"Retry", "Try again", "Once more"};
+    const std::vector<std::string> expected = {"items", "Try again", "Once more"};
     EXPECT_EQ(Texts(first), expected);
+    EXPECT_EQ(first.Findings.size(), 1u);
     strio::StrList filled;
     for (std::size_t i = 0; i < carried.size(); ++i)
         filled.push_back({carried[i].Id, std::string(first.Entry(i).Text)});
-    const translation::FilledTranslation again = translation::FillTranslation(csv, filled);
-    ASSERT_FALSE(again.Refusal);
-    EXPECT_EQ(Texts(again), expected);
-    EXPECT_EQ(translation::FillText(again), "書込：3 反映：0 反映済：2");
+    for (const strio::StrList* through : {&original, static_cast<const strio::StrList*>(nullptr)}) {
+        const translation::FilledTranslation again = FillCsv(csv, through, filled);
+        ASSERT_FALSE(again.Refusal) << again.Refusal->Message;
+        EXPECT_EQ(Texts(again), expected);
+        EXPECT_EQ(translation::FillText(again), "書込：3 反映：0 反映済：3 未確定：0");
+        EXPECT_TRUE(again.Findings.empty());
+    }
+}
+
+// A PO's fuzzy units and an XLIFF's "needs-..." targets are not final: they are counted, not passed over in
+// silence, and taken with useFuzzy. A unit left as the carry wrote it is no unconfirmed translation.
+TEST(Fill, texts_not_marked_final_are_counted_and_taken_only_when_asked) {
+    const strio::StrList original = {{"a", Sj("開く")}, {"b", Sj("閉じる")}, {"c", Sj("終了")}};
+    const strio::StrList carried = {{"a", Sj("開く")}, {"b", Sj("閉じる")}, {"c", Sj("終了")}};
+    const std::string po = "msgctxt \"a\"\nmsgid \"開く\"\nmsgstr \"Open\"\n\n"
+                           "#, fuzzy\nmsgctxt \"b\"\nmsgid \"閉じる\"\nmsgstr \"Close\"\n\n"
+                           "#, fuzzy\nmsgctxt \"c\"\nmsgid \"終了\"\nmsgstr \"終了\"\n";
+    const std::string xliff = "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\"><file original=\"n\" "
+                              "source-language=\"ja\" datatype=\"plaintext\"><body>\n"
+                              "<trans-unit id=\"1\" resname=\"a\"><source>開く</source><target "
+                              "state=\"translated\">Open</target></trans-unit>\n"
+                              "<trans-unit id=\"2\" resname=\"b\"><source>閉じる</source><target "
+                              "state=\"needs-review-translation\">Close</target></trans-unit>\n"
+                              "<trans-unit id=\"3\" resname=\"c\"><source>終了</source><target "
+                              "state=\"needs-translation\">終了</target></trans-unit>\n"
+                              "</body></file></xliff>\n";
+    for (const translation::ReturnedUnits& units :
+         {translation::ReadReturnedPo(po), translation::ReadReturnedXliff(xliff)}) {
+        ASSERT_FALSE(units.Refusal) << units.Refusal->Message;
+        const translation::FilledTranslation filled = translation::FillTranslation(units, &original, carried, false);
+        ASSERT_FALSE(filled.Refusal) << filled.Refusal->Message;
+        EXPECT_EQ(Texts(filled), (std::vector<std::string>{"Open", "閉じる", "終了"}));
+        EXPECT_EQ(translation::FillText(filled), "書込：3 反映：1 反映済：0 未確定：1");
+        EXPECT_EQ(translation::UnconfirmedNote(filled),
+                  "未確定の訳 1 件は取り込んでいません（--use-fuzzy で取り込めます）");
+        const translation::FilledTranslation fuzzy = translation::FillTranslation(units, &original, carried, true);
+        EXPECT_EQ(Texts(fuzzy), (std::vector<std::string>{"Open", "Close", "終了"}));
+        EXPECT_EQ(fuzzy.Unconfirmed, 0);
+        EXPECT_TRUE(translation::UnconfirmedNote(fuzzy).empty());
+    }
 }
 
 TEST(Fill, filled_texts_get_the_token_and_space_findings_of_the_review) {
     const strio::StrList translation = {{"n", Sj("%d 個")}, {"m", Sj("はい")}};
     const translation::FilledTranslation filled =
-        translation::FillTranslation("識別,現テキスト,訳文\nn,%d 個,items\nm,はい,Yes \n", translation);
+        FillCsv("識別,現テキスト,訳文\nn,%d 個,items\nm,はい,Yes \n", &translation, translation);
     ASSERT_FALSE(filled.Refusal);
     ASSERT_EQ(filled.Findings.size(), 2u);
     EXPECT_EQ(filled.Findings[0].Line, 2);
@@ -124,19 +225,19 @@ TEST(Fill, a_csv_that_cannot_be_taken_is_refused_with_its_line) {
         std::string message;
     } cases[] = {
         {"", 1, "「識別」の列がありません"},
-        {"ID,現テキスト,訳文\na,Open,Ouvrir\n", 1, "「識別」の列がありません"},
-        {"識別,現テキスト,翻訳\na,Open,Ouvrir\n", 1, "「訳文」の列がありません"},
-        {"識別,現テキスト,訳文\na,Open,Ouvrir\nx,Open,Ouvrir\n", 3, "識別「x」が翻訳にありません"},
-        {"識別,現テキスト,訳文\na,Opened,Ouvrir\n", 2, "識別「a」のテキストが現テキストと一致しません"},
-        {"識別,現テキスト,訳文\nc,終了,\"Fin\nde partie\"\n", 2, "訳文に改行があります"},
-        {"識別,現テキスト,訳文\na,Open,Ouvrir 😀\n", 2, "訳文に Shift_JIS にない文字「😀」があります"},
-        {"識別,現テキスト,訳文\na,Open,Ouvrir\nb,閉じる,\"Fermer\n", 3, "引用符が閉じていません"},
+        {"ID,現テキスト,訳文\na,開く,Ouvrir\n", 1, "「識別」の列がありません"},
+        {"識別,現テキスト,翻訳\na,開く,Ouvrir\n", 1, "「訳文」の列がありません"},
+        {"識別,現テキスト,訳文\na,開く,Ouvrir\nx,開く,Ouvrir\n", 3, "識別「x」のこのテキストの項目が原文にありません"},
+        {"識別,現テキスト,訳文\na,開いた,Ouvrir\n", 2, "識別「a」のこのテキストの項目が原文にありません"},
+        {"識別,現テキスト,訳文\nc,終了,\"Fin\nde partie\"\n", 2, "識別「c」の訳文に改行があります"},
+        {"識別,現テキスト,訳文\na,開く,Ouvrir 😀\n", 2, "識別「a」の訳文に Shift_JIS にない文字「😀」があります"},
+        {"識別,現テキスト,訳文\na,開く,Ouvrir\nb,閉じる,\"Fermer\n", 3, "引用符が閉じていません"},
         // Three records of two entries with the same text.
         {"識別,現テキスト,訳文\ndup,同じ,1\ndup,同じ,2\ndup,同じ,3\n", 4,
-         "識別「dup」のテキストが現テキストと一致しません"},
+         "識別「dup」のこのテキストの項目は前の単位が取り込み済みです"},
     };
     for (const Case& c : cases) {
-        const translation::FilledTranslation filled = translation::FillTranslation(c.csv, kTranslation);
+        const translation::FilledTranslation filled = FillCsv(c.csv, &kOriginal, kTranslation);
         ASSERT_TRUE(filled.Refusal) << c.csv;
         EXPECT_EQ(filled.Refusal->Line, c.line) << c.csv;
         EXPECT_EQ(filled.Refusal->Message, c.message) << c.csv;
@@ -144,7 +245,7 @@ TEST(Fill, a_csv_that_cannot_be_taken_is_refused_with_its_line) {
     }
     // A record without a 訳文 and without an entry brings nothing back and is passed over.
     const translation::FilledTranslation skipped =
-        translation::FillTranslation("識別,現テキスト,訳文\nx,Gone,\na,Open,Ouvrir\n", kTranslation);
+        FillCsv("識別,現テキスト,訳文\nx,Gone,\na,開く,Ouvrir\n", &kOriginal, kTranslation);
     ASSERT_FALSE(skipped.Refusal);
     EXPECT_EQ(skipped.Filled, 1);
 }

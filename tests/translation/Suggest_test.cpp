@@ -5,7 +5,7 @@
 #include "CsvTable.h"
 #include "Entries.h"
 #include "Merge.h"
-#include "TranslatorCsv.h"
+#include "TodoList.h"
 
 #include <gtest/gtest.h>
 
@@ -345,8 +345,7 @@ struct CarriedWithSuggestions {
 
     std::string TodoCsv() const {
         std::string csv;
-        WriteTodoCsv(rows, packedTranslation, carried.Todo, carried.Suggestions,
-                     [&csv](std::string_view b) { csv += b; });
+        WriteTodoList(carried, packedOriginal, [&csv](std::string_view b) { csv += b; });
         return strio::ansi::ToUtf8(csv);
     }
 };

@@ -1,6 +1,8 @@
 #include "TableLife.h"
 
 #include "Carry.h"
+#include "Fill.h"
+#include "TodoList.h"
 #include "CsvReader.h"
 #include "CsvTable.h"
 #include "Fill.h"
@@ -92,18 +94,17 @@ TEST(TableLife, the_translation_holds_round_after_round) {
             ASSERT_EQ(carried.Counts.Unpaired, 0);
 
             std::string todo;
-            translation::WriteTodoCsv(rows, packedTranslation, carried.Todo, carried.Suggestions,
-                                      [&todo](std::string_view bytes) { todo += bytes; });
+            translation::WriteTodoList(carried, packedOriginal, [&todo](std::string_view bytes) { todo += bytes; });
             const FilledList half = FillIn(todo, carried.Todo.size() / 2, putExact);
             const FilledList all = FillIn(todo, carried.Todo.size(), putExact);
             const strio::StrList written = Written(carried);
-            const translation::FilledTranslation first = translation::FillTranslation(half.csv, written);
+            const translation::FilledTranslation first = translation::FillTranslation(translation::ReadReturnedCsv(half.csv), &next, written, false);
             ASSERT_FALSE(first.Refusal) << first.Refusal->Line << ": " << first.Refusal->Message;
             EXPECT_EQ(first.Filled, half.texts - half.inPlace);
 
             EXPECT_EQ(first.AlreadyFilled, half.inPlace);
             const strio::StrList sitting = Written(first);
-            const translation::FilledTranslation second = translation::FillTranslation(all.csv, sitting);
+            const translation::FilledTranslation second = translation::FillTranslation(translation::ReadReturnedCsv(all.csv), &next, sitting, false);
             ASSERT_FALSE(second.Refusal) << second.Refusal->Line << ": " << second.Refusal->Message;
             EXPECT_EQ(second.Filled, all.texts - all.inPlace - first.Filled);
             EXPECT_EQ(second.AlreadyFilled, all.inPlace + first.Filled);
