@@ -30,7 +30,19 @@ struct Place {
     std::uint32_t Entry = kNone;    // in the translation
     std::uint32_t Original = kNone; // in the original, where one was given
     std::string Problem;            // UTF-8, where Entry is kNone
+    // The unit could go with several entries, but each holds its translation already: whichever it is, nothing
+    // changes.
+    bool Unchanged = false;
 };
+
+// Whether every one of the entries holds the unit's translation already.
+template <typename Entries>
+bool AllHold(const ReturnedUnit& unit, const Entries& entries, const strio::StrList& translation) {
+    for (const std::uint32_t t : entries)
+        if (t == kNone || unit.Target.empty() || translation[t].Text != unit.Target)
+            return false;
+    return true;
+}
 
 class WayBack {
 public:
@@ -65,21 +77,17 @@ private:
             const auto [rank, count] = listed_[k];
             nth = rank;
             if (count < same_.size() && same_.size() > 1) {
-                nth = 0;
+                open_.clear();
                 for (std::uint32_t j = 0; j < same_.size(); ++j)
                     if (const std::uint32_t t = pairs_.OfOriginal[same_[j]];
                         t != kNone && OpenTo(unit, translation_[t].Text)) {
-                        if (nth != 0) {
-                            nth = 0;
-                            place.Problem = "識別「" + unit.ShownId + "」のどの項目の訳か決められません — 同じテキストの項目が原文に " +
-                                            std::to_string(same_.size()) + " 件あります";
-                            return place;
-                        }
+                        open_.push_back(t);
                         nth = j + 1;
                     }
-                if (nth == 0) {
+                if (open_.size() != 1) {
+                    place.Unchanged = open_.size() > 1 && AllHold(unit, open_, translation_);
                     place.Problem = "識別「" + unit.ShownId + "」のどの項目の訳か決められません — 同じテキストの項目が原文に " +
-                                    std::to_string(same_.size()) + " 件あります";
+                                    std::to_string(same_.size()) + " 件あります（PO か XLIFF の一覧なら決められます）";
                     return place;
                 }
             } else if (nth > same_.size() && !same_.empty()) {
@@ -105,14 +113,14 @@ private:
             place.Problem = "識別「" + unit.ShownId + "」が翻訳にありません";
             return place;
         }
-        std::size_t candidates = 0;
+        open_.clear();
         for (std::uint32_t t = first; t != kNone; t = ids_.Next(t))
-            if (!unit.Source || OpenTo(unit, translation_[t].Text)) {
-                ++candidates;
-                place.Entry = t;
-            }
-        if (candidates != 1) {
-            place.Entry = kNone;
+            if (!unit.Source || OpenTo(unit, translation_[t].Text))
+                open_.push_back(t);
+        if (open_.size() == 1) {
+            place.Entry = open_[0];
+        } else {
+            place.Unchanged = open_.size() > 1 && AllHold(unit, open_, translation_);
             place.Problem = "識別「" + unit.ShownId + "」のどの項目の訳か決められません — --original で原文を指定してください";
         }
         return place;
@@ -147,7 +155,8 @@ private:
     const table::NameIndex ids_; // of the original, or of the translation without one
     TranslationPairs pairs_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> listed_;
-    std::vector<std::uint32_t> same_;
+    std::vector<std::uint32_t> same_; // the original's entries of the unit's ID and text
+    std::vector<std::uint32_t> open_; // the translation's entries the unit may have been made for
     std::string key_;
 };
 
@@ -173,6 +182,10 @@ FilledTranslation FillTranslation(const ReturnedUnits& units, const strio::StrLi
         if (!HasText(unit))
             continue; // nothing to bring back
         const Place place = wayBack.Of(k, unit);
+        if (place.Unchanged && (unit.Done || useFuzzy)) {
+            ++filled.AlreadyFilled;
+            continue;
+        }
         if (place.Entry == kNone)
             return refuse(unit.Line, place.Problem);
         if (claimed[place.Entry])

@@ -47,10 +47,11 @@ struct FilledTranslation {
 //    original with that ID and text, and so with the translation's entry paired with it. A PO or XLIFF unit names
 //    its k (its occurrence). The records of a to-do list go with those entries in turn; where the list holds fewer
 //    records than the original holds such entries, a record goes with the one of them whose translation still
-//    holds its source text, its exact suggestion or its 訳文, and is refused where there is not exactly one.
+//    holds its source text, its exact suggestion or its 訳文, and is refused where there is not exactly one (unless
+//    each of them holds its 訳文 already: then nothing changes, whichever it is).
 //  - Without the original (a to-do list only), a record goes with the one entry of its ID in the translation that
 //    holds its source text, its exact suggestion or its 訳文; where there is not exactly one, it is refused with
-//    "どの項目の訳か決められません — --original で原文を指定してください", never a guess.
+//    "どの項目の訳か決められません — --original で原文を指定してください", never a guess (the same exception).
 // Taken: the units with a translation that are done (with `useFuzzy`, all with a translation); the others with a
 // text that would change their entry are counted in Unconfirmed. A unit without a translation goes nowhere.
 // Refused with the unit's line, nothing taken: a unit with a translation and no entry to go with, or whose entry

@@ -127,14 +127,14 @@ const std::vector<RoundTrip> kRoundTrips = {
      false,
      false,
      {{0, "Yes!"}, {1, "No!"}, {9, "New \"<b>\" & \\ %d\t."}, {2, "Shut"}, {8, "Open it"}},
-     "書込：11 反映：5 反映済：3"},
+     "書込：11 反映：5 反映済：3 未確定：1\n未確定の訳 1 件は取り込んでいません（--use-fuzzy で取り込めます）"},
     {"po_in_another_order_with_fuzzy",
      "tr2.po",
      {{"msgstr \"Yes\"", "msgstr \"Yes!\""}},
      true,
      true,
      {{0, "Yes!"}, {1, "No"}, {10, "Save"}},
-     "書込：11 反映：3 反映済：6"},
+     "書込：11 反映：3 反映済：6 未確定：0"},
     {"xliff_edits",
      "tr2.xlf",
      {{"<target state=\"needs-translation\"></target>",
@@ -146,8 +146,8 @@ const std::vector<RoundTrip> kRoundTrips = {
      false,
      false,
      {{0, "Yes!"}, {1, "No!"}, {9, "New \"<b>\" & \\ %d\t."}, {2, "Shut"}, {8, "Open it"}},
-     "書込：11 反映：5 反映済：4"},
-    {"xliff_with_fuzzy", "tr2.xlf", {}, false, true, {{1, "No"}, {10, "Save"}}, "書込：11 反映：2 反映済：7"},
+     "書込：11 反映：5 反映済：4 未確定：1\n未確定の訳 1 件は取り込んでいません（--use-fuzzy で取り込めます）"},
+    {"xliff_with_fuzzy", "tr2.xlf", {}, false, true, {{1, "No"}, {10, "Save"}}, "書込：11 反映：2 反映済：7 未確定：0"},
 };
 
 TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_did) {
@@ -273,7 +273,7 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
                   dir_.Path("tr2.str")),
               0)
         << Err();
-    EXPECT_NE(Err().find("書込：11 反映：0 反映済：7"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("書込：11 反映：0 反映済：7 未確定：2"), std::string::npos) << Err();
 }
 
 TEST_F(Bilingual, a_text_that_is_no_shift_jis_refuses_the_export_with_its_line) {

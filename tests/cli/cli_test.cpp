@@ -397,10 +397,11 @@ TEST_F(Cli, carry_compares_with_the_translations_own_original) {
         std::vector<std::string> args;
         std::string written, todo;
     } cases[] = {
-        // The new version dropped twice: its original named, nothing stale is carried.
+        // The new version dropped twice: its original named, nothing stale is carried; the states say what changed
+        // since the translation's original, not since the file merged before (the same version).
         {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v2.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "Save as"}}),
-         "IDS_X,同一,Open file,,開く,,,\r\nIDS_Y,同一,Save as,,保存,,,\r\n"},
+         "IDS_X,更新,Open file,Open,開く,,,\r\nIDS_Y,更新,Save as,Save,保存,,,\r\n"},
         // Without --original the file before the last: the translation of v2 keeps what v3 kept.
         {{"--translation", "tr2.str", "v1.str", "v2.str", "v3.str"},
          Str({{"IDS_X", "ファイルを開く"}, {"IDS_Y", "Save"}}),
@@ -408,11 +409,11 @@ TEST_F(Cli, carry_compares_with_the_translations_own_original) {
         // The translation of v1: what v3 changed back is carried again.
         {{"--translation", "tr1.str", "--original", "v1.str", "v1.str", "v2.str", "v3.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
-         "IDS_X,同一,Open file,,開く,,,\r\n"},
+         "IDS_X,更新,Open file,Open,開く,,,\r\n"},
         // A single FILE with its original.
         {{"--translation", "tr1.str", "--original", "v1.str", "v3.str"},
          Str({{"IDS_X", "Open file"}, {"IDS_Y", "保存"}}),
-         "IDS_X,追加,Open file,,開く,,,\r\n"},
+         "IDS_X,更新,Open file,Open,開く,,,\r\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"carry", "-o", "out.str", "--todo", "-"};
@@ -520,7 +521,7 @@ TEST_F(Cli, an_output_named_after_standard_output_is_written_through_it) {
     const std::string str = Str({{"a", "1"}, {"b", "2"}});
     const std::string csv = Sj("#,状態,識別,現テキスト,前テキスト\r\n1,追加,a,1,\r\n2,追加,b,2,\r\n");
     const std::string todo =
-        Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\na,追加,1,,,,,\r\nb,追加,2,,,,,\r\n");
+        Sj("識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文\r\na,同一,1,,,,,\r\nb,同一,2,,,,,\r\n");
     File("empty.str", "");
     for (const std::string name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         const struct {
@@ -697,7 +698,7 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
                        "y,追加,新規,,,\"New \"\"one\"\"\"\n");
     r = Run({"fill", "--todo", "filled.csv", "-o", "out.str", "new_ja.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "書込：4 反映：2 反映済：0\n");
+    EXPECT_EQ(r.err, "書込：4 反映：2 反映済：0 未確定：0\n");
     std::string expected = carried;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{Sj("\"しめておく\""), "\"Quit, now\""},
                                    {Sj("\"新規\""), "\"New \"\"one\"\"\""}})
@@ -714,15 +715,21 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     r = Run({"fill", "--todo", "filled.csv", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, expected);
-    EXPECT_EQ(r.err, "書込：4 反映：0 反映済：2\n");
+    EXPECT_EQ(r.err, "書込：4 反映：0 反映済：2 未確定：0\n");
 
-    // An entry that holds neither its 現テキスト nor its 訳文 was changed since: refused.
+    // Revised at a later sitting: without the original, an entry that holds neither its 現テキスト nor its 訳文
+    // cannot be told from one changed since, and is refused; through the original it is the entry's.
     File("changed.csv", "識別,現テキスト,訳文\n"
                         "DUP,しめておく,Close it\n");
     r = Run({"fill", "--todo", "changed.csv", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "velbrook-cli: changed.csv:2: 識別「DUP」のテキストが現テキストと一致しません\n");
+    EXPECT_EQ(r.err,
+              "velbrook-cli: changed.csv:2: 識別「DUP」のどの項目の訳か決められません — --original で原文を指定してください\n");
+    r = Run({"fill", "--todo", "changed.csv", "--original", "new.str", "-o", "-", "out.str"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.err, "書込：4 反映：1 反映済：0 未確定：0\n");
+    EXPECT_NE(r.out.find("\"Close it\""), std::string::npos);
 }
 
 TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
@@ -735,12 +742,12 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
     } cases[] = {
         {"現テキスト,訳文\r\n開く,Open\r\n", "todo.csv:1: 「識別」の列がありません"},
         {header + "a,開く,Open\r\nz,閉じる,Close\r\n", "todo.csv:3: 識別「z」が翻訳にありません"},
-        {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 訳文に改行があります"},
-        {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 訳文に Shift_JIS にない文字「€」があります"},
+        {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 識別「a」の訳文に改行があります"},
+        {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 識別「a」の訳文に Shift_JIS にない文字「€」があります"},
         {header + "a,開く,\"Open\r\n", "todo.csv:2: 引用符が閉じていません"},
         // A CSV file is no STR file: 0x1A ends nothing, and a control character that an STR file cannot keep is
         // refused; lines ended by a CR alone are lines.
-        {header + "b,%d 個,x\r\na,開く,\"New\x1A item\"\r\n", "todo.csv:3: 訳文に STR ファイルに書けない制御文字（U+001A）があります"},
+        {header + "b,%d 個,x\r\na,開く,\"New\x1A item\"\r\n", "todo.csv:3: 識別「a」の訳文に STR ファイルに書けない制御文字（U+001A）があります"},
         {"識別,現テキスト,訳文\ra,開く,Open\rz,閉じる,Close\r", "todo.csv:3: 識別「z」が翻訳にありません"},
     };
     for (const auto& c : cases) {
@@ -754,7 +761,7 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
     File("todo.csv", Sj(header + "b,%d 個,items\r\n"));
     Result r = Run({"fill", "--todo", "todo.csv", "-o", "out.str", "tr.str"});
     EXPECT_EQ(r.exit, 0);
-    EXPECT_EQ(r.err, "todo.csv:2: b: 原文の %d が訳文にありません\n書込：2 反映：1 反映済：0\n");
+    EXPECT_EQ(r.err, "todo.csv:2: b: 原文の %d が訳文にありません\n書込：2 反映：1 反映済：0 未確定：0\n");
     EXPECT_EQ(ReadAll(dir_ / "out.str"), Str({{"a", "開く"}, {"b", "items"}}));
 }
 

@@ -105,7 +105,7 @@ TEST(TableLife, the_translation_holds_round_after_round) {
             EXPECT_EQ(first.AlreadyFilled, half.inPlace);
             const strio::StrList sitting = Written(first);
             const translation::FilledTranslation second = translation::FillTranslation(translation::ReadReturnedCsv(all.csv), &next, sitting, false);
-            ASSERT_FALSE(second.Refusal) << second.Refusal->Line << ": " << second.Refusal->Message;
+            ASSERT_FALSE(second.Refusal) << second.Refusal->Line << ": " << second.Refusal->Message << "\n" << all.csv;
             EXPECT_EQ(second.Filled, all.texts - all.inPlace - first.Filled);
             EXPECT_EQ(second.AlreadyFilled, all.inPlace + first.Filled);
             const strio::StrList finished = Written(second);

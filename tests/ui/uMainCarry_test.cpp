@@ -274,7 +274,7 @@ private slots:
                  uitest::CliOutput(w.dir.path(), {"carry", "--translation", "tr1.str", "-o", "-", "v1.str", "v2.str"}));
         uitest::WriteFile(w.dir.filePath(QStringLiteral("filled2.csv")), filledIn(QStringLiteral("todo.csv")));
         fill(QStringLiteral("filled2.csv"), QStringLiteral("w2.str"), QStringLiteral("w2f.str"));
-        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：4 反映：2 反映済：0"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：4 反映：2 反映済：0 未確定：0"));
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2f.str"))),
                  uitest::CliOutput(w.dir.path(), {"fill", "--todo", "filled2.csv", "-o", "-", "w2.str"}));
 

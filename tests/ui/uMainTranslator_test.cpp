@@ -107,7 +107,7 @@ private slots:
         w.dialogs.saveAnswers = {ui::SaveAnswer{out, 0}};
         w.Find<QAction>("Fill")->trigger();
         QCOMPARE(w.dialogs.events,
-                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：3 反映：2 反映済：0"}));
+                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：3 反映：2 反映済：0 未確定：0"}));
         QCOMPARE(w.dialogs.openRequests[0].title, QStringLiteral("取り込む未翻訳一覧の指定"));
         QCOMPARE(w.dialogs.openRequests[1].title, QStringLiteral("訳文を取り込む翻訳ファイルの指定"));
         QCOMPARE(w.dialogs.saveRequests[0].title, QStringLiteral("訳文を取り込んだ翻訳の保存"));
@@ -240,7 +240,7 @@ private slots:
             w.dialogs.saveAnswers = {ui::SaveAnswer{filled, 0}};
             w.Find<QAction>("Fill")->trigger();
             QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "open prompt", "save prompt",
-                                                    "beep", "確認:書込：4 反映：1 反映済：3"}));
+                                                    "beep", "確認:書込：4 反映：1 反映済：3 未確定：0"}));
             QCOMPARE(w.dialogs.openRequests[2].title, QStringLiteral("翻訳の原文ファイルの指定"));
             QCOMPARE(w.dialogs.openRequests[2].fileName, w.dir.filePath(QStringLiteral("new.str")));
             QCOMPARE(uitest::ReadFile(filled),
