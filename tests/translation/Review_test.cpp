@@ -100,6 +100,14 @@ TEST(Review, printf_arguments_compare_by_place_and_type_as_c_reads_them) {
         {"%I64d 個", "%lld items", {}},
         {"%5.2lf 秒", "%5.2f s", {}},
         {"%ls", "%S", {}},
+        {"%I32d 個", "%d items", {}},
+        {"%zu 個", "%Iu items", {}}, // MSVC's size length
+        {"%Id 個", "%zd items", {}},
+        {"%d 個", "%Id items", {}}, // glibc's locale digits
+        {"%Iu 個", "%lu items", {"%lu の型が違います（原文 %Iu）"}},
+        {"%x 個", "%Ix items", {"%Ix の型が違います（原文 %x）"}}, // glibc's flag is for decimals only
+        {"%n 個", "%hn items", {"%hn の型が違います（原文 %n）"}}, // pointers to another type
+        {"%hhn 個", "%hn items", {"%hn の型が違います（原文 %hhn）"}},
         {"%ld 個", "%lld items", {"%lld の型が違います（原文 %ld）"}},
         {"%zu 個", "%u items", {"%u の型が違います（原文 %zu）"}},
         {"%d 個", "%u items", {"%u の型が違います（原文 %d）"}},
@@ -148,6 +156,10 @@ TEST(Review, tags_compare_as_elements_and_other_angle_brackets_are_text) {
          {"タグが原文と違います（足りない：「<color=#ff0000>」 余分：「<color=red>」）"}},
         {"<font size=\"3\">字</font>", "<font size='3'>text</font>", {}},
         {"<img src=\"a.png\" alt=\"猫\">", "<img alt=\"cat\" src=\"a.png\">", {}}, // alt is translated
+        {"<img SRC=\"a.png\" ALT=\"猫\">", "<img alt=\"cat\" src=\"a.png\">", {}}, // names in either case
+        {"<img src=\"A.png\">",
+         "<img src=\"a.png\">",
+         {"タグが原文と違います（足りない：「<img src=\"A.png\">」 余分：「<img src=\"a.png\">」）"}},
         {"<image/>を追加", "Add <image />", {}},
         {"行<br/>次", "line<br>next", {"タグが原文と違います（足りない：「<br/>」 余分：「<br>」）"}},
         {"‹不明>", "<unknown>", {}}, // a bracketed word that is the whole text names a thing
