@@ -500,12 +500,11 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                     {line, Kind::Untranslated, entry.Id, source, entry.Text, "未翻訳です（原文と同じ）"});
             continue;
         }
-        if (IsUnchanged(source, entry.Text, rules)) {
+        // A text left as its original is may still have other spaces at its ends: those are named too.
+        if (IsUnchanged(source, entry.Text, rules))
             findings.push_back({line, Kind::Unchanged, entry.Id, source, entry.Text, "訳文が原文のままです"});
-            continue;
-        }
-        if (withoutJapanese && !table::IsAscii(entry.Text) && HasJapaneseLetters(entry.Text) &&
-            HasJapaneseLetters(source))
+        else if (withoutJapanese && !table::IsAscii(entry.Text) && HasJapaneseLetters(entry.Text) &&
+                 HasJapaneseLetters(source))
             findings.push_back({line, Kind::LeftInJapanese, entry.Id, source, entry.Text,
                                 "訳文に日本語が残っています（" + JapaneseRuns(entry.Text) + "）"});
         CheckTexts(source, entry.Text, rules, line, entry.Id, findings);
