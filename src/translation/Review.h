@@ -81,7 +81,7 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
 // Whether `translated` is `original` left as it is (Kind::Unchanged), as Translate Toolkit's pofilter finds it: the
 // same text but for letter case and the spaces at its ends, holding two characters or more and a letter beside its
 // tokens (a text of numbers, punctuation and placeholders stays as it is), unless it is the very same text and
-// nothing in it has an upper case ("OK", "HP") and no Japanese letter. The review asks it of texts that are no
+// nothing in it is in lower case ("OK", "HP") nor a Japanese letter. The review asks it of texts that are no
 // untranslated copy (UntranslatedCopy.h), so that those are 未翻訳 and the others 原文のまま.
 bool IsUnchanged(std::string_view original, std::string_view translated, const TokenRules& rules);
 
