@@ -164,17 +164,23 @@ review --original ORIGINAL TRANSLATION
       lacks, an ID more often in TRANSLATION than in ORIGINAL;
     - an untranslated copy (a text equal to ORIGINAL's that holds Japanese letters) and an empty text where
       ORIGINAL's is not;
+    - a text left as ORIGINAL's is but for letter case and the spaces at its ends, as pofilter's unchanged
+      finds it ("訳文が原文のままです"): not where it says nothing beside its tokens (%s (%d), 100%), holds
+      one character, or is the very same text with nothing in lower case ("OK", "HP");
+    - Japanese letters left in a translation whose other texts hold none, or one in fifty (an English one),
+      where ORIGINAL's text holds them too: "訳文に日本語が残っています（「設定」）";
     - printf conversions as C reads them (flags, width, precision, length; %% is none): plain ones take their
       arguments in order, numbered ones (%2$s) by number, and either text may number what the other leaves
       plain. A finding names an argument that is missing, added, read as another type
-      ("%2$s の型が違います（原文 %d）"; %d and %i are one type, and so are %lld, %qd and %I64d) or shown in
-      another format (%5.1f against %5.2f); plain arguments read in another order ("引数の順序が違います", with
-      the numbered conversions to write instead); numbered and plain conversions mixed in one text;
+      ("%2$s の型が違います（原文 %d）"; %d and %i are one type, and so are %lld, %qd and %I64d, or %zu and
+      %Iu; %hn and %n are not) or shown in another format (%5.1f against %5.2f); plain arguments read in another
+      order ("引数の順序が違います", with the numbered conversions to write instead); numbered and plain
+      conversions mixed in one text;
     - tags that differ, compared as elements: the same tags (<b>, </color>, <br/>, <color=red>, <font
-      size="3">; <image/> is <image />), each closing after its own opening, nested as in ORIGINAL; whole
-      elements may change places. Other angle brackets are text: <標準入力>, <standard input>, <%s>, a bracketed
-      word that is the whole text (<unknown>), and a word such as <file> that its text never closes where the
-      other text has bracketed text in its place (<ファイル>);
+      size="3">; <image/> is <image />, and names compare in either case, values not), each closing after its
+      own opening, nested as in ORIGINAL; whole elements may change places. Other angle brackets are text:
+      <標準入力>, <standard input>, <%s>, a bracketed word that is the whole text (<unknown>), and a word such as
+      <file> that its text never closes where the other text has bracketed text in its place (<ファイル>);
     - line breaks (\n, or the break itself) that differ in number, or in number at the start or at the end of
       the text;
     - other tokens that differ in kind or number, naming those missing and those added: control characters,

@@ -24,6 +24,7 @@ struct Conversion {
     int widthArg = -1;     // "*": 0, "*3$": 3; -1 for a width that reads no argument
     int precisionArg = -1; // the same for the precision
     std::u16string type;   // the C type that its argument is read as; empty for "%m", which reads none
+    std::u16string asFlag; // for MSVC's size length "I" ("%Iu"), the type where glibc reads the "I" as its flag
     std::u16string shape;  // flags, width, precision, length and letter, the forms that C reads alike written alike
 };
 
@@ -86,6 +87,11 @@ std::size_t ReadInttypesMacro(std::u16string_view t, std::size_t j, Conversion& 
     return end + 1;
 }
 
+// Whether the "I" at the start of `t` is MSVC's length: "I64", "I32", or "I" before an integer conversion's letter.
+bool IsMsvcLength(std::u16string_view t) {
+    return t.starts_with(u"I64") || t.starts_with(u"I32") || (t.size() > 1 && IsOneOf(t[1], u"diouxX"));
+}
+
 // The conversion at t[i] == '%'; its end, or 0 where none starts there.
 std::size_t ParseConversion(std::u16string_view t, std::size_t i, Conversion& c) {
     std::size_t j = i + 1;
@@ -93,12 +99,14 @@ std::size_t ParseConversion(std::u16string_view t, std::size_t i, Conversion& c)
         return 0;
     c.number = ArgumentNumber(t, j);
     std::u16string flags;
+    // Grouping and glibc's locale digits (' and I) are the translation's to choose. An "I" right before the letter
+    // may as well be MSVC's size length ("%Iu" is "%zu"), and "I64" and "I32" are MSVC's lengths: those are read
+    // as lengths below.
     for (; j < t.size(); ++j) {
         if (IsOneOf(t[j], u"-+#0"))
             flags += t[j];
-        else if (!(t[j] == u'\'' ||
-                   (t[j] == u'I' && !t.substr(j + 1).starts_with(u"64") && !t.substr(j + 1).starts_with(u"32"))))
-            break; // grouping and the locale's digits (' and I) are the translation's to choose
+        else if (t[j] != u'\'' && (t[j] != u'I' || IsMsvcLength(t.substr(j))))
+            break;
     }
     std::sort(flags.begin(), flags.end());
     flags.erase(std::unique(flags.begin(), flags.end()), flags.end());
@@ -128,9 +136,13 @@ std::size_t ParseConversion(std::u16string_view t, std::size_t i, Conversion& c)
     }
     if (IsOneOf(letter, u"di")) {
         c.type = IntegerType(length, true);
+        if (length == u"I")
+            c.asFlag = IntegerType({}, true);
         letter = u'd';
     } else if (IsOneOf(letter, u"ouxX")) {
         c.type = IntegerType(length, false);
+        if (length == u"I" && letter == u'u') // glibc's flag is for decimal conversions only
+            c.asFlag = IntegerType({}, false);
     } else if (IsOneOf(letter, u"eEfFgGaA")) {
         c.type = length == u"L" || length == u"q" || length == u"ll" ? u"long double" : u"double";
     } else if (letter == u'c') {
@@ -139,8 +151,8 @@ std::size_t ParseConversion(std::u16string_view t, std::size_t i, Conversion& c)
         c.type = length == u"l" ? u"wchar_t*" : u"char*";
     } else if (letter == u'p') {
         c.type = u"void*";
-    } else if (letter == u'n') {
-        c.type = IntegerType(length, true) + u"*";
+    } else if (letter == u'n') { // a pointer: "h" and "hh" make it another type
+        c.type = length == u"hh" ? u"signed char*" : length == u"h" ? u"short*" : IntegerType(length, true) + u"*";
     } else if (letter != u'm') { // glibc's %m prints strerror(errno) and reads no argument
         return 0;
     }
@@ -213,6 +225,13 @@ std::string Named(const Use& use, std::size_t k, bool several) {
     return name + " "; // before the particle that follows
 }
 
+// Whether two readings take one type; "%Iu" takes that of "%zu" and that of "%u", as MSVC and glibc read it.
+bool SameType(const Use& a, const Use& b) {
+    auto asFlag = [](const Use& u) { return u.star ? std::u16string_view() : std::u16string_view(u.by->asFlag); };
+    return a.type == b.type || (!asFlag(a).empty() && asFlag(a) == b.type) ||
+           (!asFlag(b).empty() && asFlag(b) == a.type);
+}
+
 std::u16string_view TypeOf(const std::vector<Use>& uses) {
     return uses.empty() ? std::u16string_view() : uses.front().type;
 }
@@ -281,7 +300,7 @@ void CompareConversions(const std::vector<std::u16string_view>& original,
             continue;
         }
         const Use& want = ou.front();
-        const auto other = std::find_if(tu.begin(), tu.end(), [&](const Use& u) { return u.type != want.type; });
+        const auto other = std::find_if(tu.begin(), tu.end(), [&](const Use& u) { return !SameType(u, want); });
         if (other != tu.end()) {
             ++otherTypes;
             found.push_back(Named(*other, k, several) + "の型が違います（原文 " + Utf8(want.by->text) +

@@ -10,6 +10,7 @@
 #include "Utf8.h"
 
 #include <unicode/regex.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -151,6 +152,10 @@ std::string_view KindText(ReviewFinding::Kind kind) noexcept {
         return "トークン";
     case Kind::TwoWays:
         return "訳の揺れ";
+    case Kind::Unchanged:
+        return "原文のまま";
+    case Kind::LeftInJapanese:
+        return "訳し残し";
     case Kind::Spaces:
         break;
     }
@@ -360,12 +365,116 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
         add(Kind::Spaces, "末尾の空白が原文と違います");
 }
 
+namespace {
+
+bool IsSpaceOrBreak(char16_t c) {
+    return c == u' ' || c == u'\u3000' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+std::u16string_view Trimmed(std::u16string_view t) {
+    while (!t.empty() && IsSpaceOrBreak(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && IsSpaceOrBreak(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c + 32 : c;
+}
+
+// Whether a text may start or end with a space or a line break; false proves it does not. A trailing 0x40 after
+// 0x81 may be the second byte of a full-width space.
+bool MayHaveSpacesAtEnds(std::string_view bytes) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    return space(bytes.front()) || space(bytes.back()) || bytes.starts_with("\x81\x40") || bytes.ends_with("\x81\x40");
+}
+
+// Whether two texts of one length may be the same but for letter case: their bytes, ASCII letters in either case.
+bool MaybeSameButCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return AsciiLower(static_cast<unsigned char>(x)) == AsciiLower(static_cast<unsigned char>(y));
+    });
+}
+
+// Whether the translation is written without Japanese letters: of its texts that are translated (neither empty nor
+// copies of their originals), those with Japanese letters are one, or one in fifty beside those without, which are
+// three or more. A Japanese or a Chinese translation holds them nearly everywhere; an English one only where a
+// phrase was left. The count stops as soon as the answer is no: most texts of such a translation hold them.
+bool WrittenWithoutJapanese(const strio::StrList& original, const strio::StrList& translation,
+                            const TranslationPairs& pairs) {
+    constexpr std::size_t kOneIn = 50;
+    constexpr std::size_t kFewest = 3;
+    std::size_t with = 0, without = 0;
+    for (std::size_t t = 0; t < translation.size(); ++t) {
+        const std::uint32_t o = pairs.OfTranslation[t];
+        const std::string& text = translation[t].Text;
+        if (o == TranslationPairs::kNone || text.empty() || text == original[o].Text)
+            continue;
+        if (!HasJapaneseLetters(text)) {
+            ++without;
+        } else if ((++with - 1) * kOneIn > translation.size()) {
+            return false;
+        }
+    }
+    return with > 0 && without >= kFewest && (with - 1) * kOneIn <= without;
+}
+
+// The runs of Japanese letters in a text, each in 「」 (UTF-8).
+std::string JapaneseRuns(std::string_view bytes) {
+    const std::u16string text = strio::ansi::ToUtf16(bytes);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i;
+        while (end < text.size() && IsJapaneseLetter(text[end]))
+            ++end;
+        if (end > i)
+            out += "「" + Utf8(std::u16string_view(text).substr(i, end - i)) + "」";
+        i = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+bool IsUnchanged(std::string_view original, std::string_view translated, const TokenRules& rules) {
+    if (original.empty() || translated.empty())
+        return false;
+    // Most translations differ at once, and are known so without decoding; the characters decide the others.
+    if (!MayHaveSpacesAtEnds(original) && !MayHaveSpacesAtEnds(translated) &&
+        (original.size() != translated.size() || !MaybeSameButCase(original, translated)))
+        return false;
+    const std::u16string o = strio::ansi::ToUtf16(original);
+    const std::u16string t = strio::ansi::ToUtf16(translated);
+    const std::u16string_view oc = Trimmed(o);
+    const std::u16string_view tc = Trimmed(t);
+    if (!std::equal(oc.begin(), oc.end(), tc.begin(), tc.end(),
+                    [](char16_t a, char16_t b) { return AsciiLower(a) == AsciiLower(b); }))
+        return false;
+    // What the original says beside its tokens: "%s (%d)" says nothing to translate.
+    std::u16string words;
+    std::size_t from = 0;
+    for (const TextToken& token : rules.Tokens(o)) {
+        if (token.What == TextToken::Kind::BracketedText || token.At < from)
+            continue;
+        words.append(o, from, token.At - from);
+        from = token.At + token.Size;
+    }
+    words.append(o, from);
+    const std::u16string_view said = Trimmed(words);
+    if (said.size() < 2 || std::none_of(said.begin(), said.end(), [](char16_t c) { return u_isalpha(c); }))
+        return false;
+    const bool uncased = std::all_of(said.begin(), said.end(), [](char16_t c) { return u_toupper(c) == c; });
+    return !(oc == tc && uncased && !HasJapaneseLetters(original));
+}
+
 std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std::span<const long long> originalLines,
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules) {
     auto lineOf = [](std::span<const long long> lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
     const table::NameIndex originalIds(original);
     const TranslationPairs pairs = PairTranslation(original, translation, originalIds);
+    const bool withoutJapanese = WrittenWithoutJapanese(original, translation, pairs);
     std::vector<ReviewFinding> findings;
     std::string key;
     for (std::size_t t = 0; t < translation.size(); ++t) {
@@ -391,6 +500,13 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                     {line, Kind::Untranslated, entry.Id, source, entry.Text, "未翻訳です（原文と同じ）"});
             continue;
         }
+        // A text left as its original is may still have other spaces at its ends: those are named too.
+        if (IsUnchanged(source, entry.Text, rules))
+            findings.push_back({line, Kind::Unchanged, entry.Id, source, entry.Text, "訳文が原文のままです"});
+        else if (withoutJapanese && !table::IsAscii(entry.Text) && HasJapaneseLetters(entry.Text) &&
+                 HasJapaneseLetters(source))
+            findings.push_back({line, Kind::LeftInJapanese, entry.Id, source, entry.Text,
+                                "訳文に日本語が残っています（" + JapaneseRuns(entry.Text) + "）"});
         CheckTexts(source, entry.Text, rules, line, entry.Id, findings);
     }
     for (std::size_t o = 0; o < original.size(); ++o)

@@ -16,14 +16,16 @@ namespace translation {
 
 struct ReviewFinding {
     enum class Kind {
-        Missing,      // an entry of the original without its entry in the translation
-        UnknownId,    // an ID of the translation that the original lacks
-        ExtraEntry,   // an ID more often in the translation than in the original
-        Untranslated, // a copy of an original text that holds Japanese letters
-        Empty,        // an empty text where the original's is not
-        Tokens,       // control characters, conversions, placeholders, tags, escapes that differ
-        Spaces,       // leading or trailing spaces that differ
-        TwoWays,      // equal texts of the original translated in different ways
+        Missing,        // an entry of the original without its entry in the translation
+        UnknownId,      // an ID of the translation that the original lacks
+        ExtraEntry,     // an ID more often in the translation than in the original
+        Untranslated,   // a copy of an original text that holds Japanese letters
+        Empty,          // an empty text where the original's is not
+        Tokens,         // control characters, conversions, placeholders, tags, escapes that differ
+        Spaces,         // leading or trailing spaces that differ
+        TwoWays,        // equal texts of the original translated in different ways
+        Unchanged,      // a text with letters left as its original is, but for letter case and the spaces at its ends
+        LeftInJapanese, // Japanese letters in a translation whose other texts hold none, or very few
     };
     long long Line = 0; // the translation's line, or the original's for Missing
     Kind What = Kind::Tokens;
@@ -76,11 +78,19 @@ private:
 void CheckTexts(std::string_view original, std::string_view translated, const TokenRules& rules, long long line,
                 std::string_view id, std::vector<ReviewFinding>& findings);
 
+// Whether `translated` is `original` left as it is (Kind::Unchanged), as Translate Toolkit's pofilter finds it: the
+// same text but for letter case and the spaces at its ends, holding two characters or more and a letter beside its
+// tokens (a text of numbers, punctuation and placeholders stays as it is), unless it is the very same text and
+// nothing in it is in lower case ("OK", "HP") nor a Japanese letter. The review asks it of texts that are no
+// untranslated copy (UntranslatedCopy.h), so that those are 未翻訳 and the others 原文のまま.
+bool IsUnchanged(std::string_view original, std::string_view translated, const TokenRules& rules);
+
 // Every finding of `translation` against `original` (entries paired as TranslationPairs.h pairs them), with the
-// lines of their entries (as the reader gives them, or the rows' numbers): first those of the translation's entries in its
-// order, then the original's entries that the translation lacks, in the original's order, then one for each text
-// of the original translated in different ways (Suggest.h), at the line of its first translation, naming the line
-// of each translation.
+// lines of their entries (as the reader gives them, or the rows' numbers): first those of the translation's entries in
+// its order (an untranslated copy is 未翻訳, other texts left as their originals are 原文のまま; Japanese letters in a
+// translation whose other texts hold none, or one in fifty, are named where the original holds them too), then the
+// original's entries that the translation lacks, in the original's order, then one for each text of the original
+// translated in different ways (Suggest.h), at the line of its first translation, naming the line of each translation.
 std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std::span<const long long> originalLines,
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules);

@@ -3,6 +3,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace translation {
 
@@ -136,22 +137,28 @@ std::u16string WithoutArgumentNumbers(std::u16string_view value) {
     return out;
 }
 
-// A tag as compared: "<image/>" and "<image />" alike, attributes in any order, the texts of alt and title
-// translated freely.
+std::u16string Lowered(std::u16string_view name) {
+    std::u16string out(name);
+    for (char16_t& c : out)
+        c = c >= u'A' && c <= u'Z' ? c + 32 : c;
+    return out;
+}
+
+// A tag as compared: "<image/>" and "<image />" alike, names of the tag and its attributes in either case, as HTML
+// reads them, attributes in any order, the texts of alt and title translated freely. Values keep their case.
 std::u16string Key(const Tag& tag) {
     std::u16string key = tag.form == Tag::Form::Close ? u"</" : u"<";
-    for (const char16_t c : tag.name)
-        key += c >= u'A' && c <= u'Z' ? c + 32 : c;
-    std::vector<Attribute> attributes = tag.attributes;
-    std::sort(attributes.begin(), attributes.end(), [](const Attribute& a, const Attribute& b) {
-        return a.name != b.name ? a.name < b.name : a.value < b.value;
-    });
-    for (const Attribute& a : attributes) {
-        key += a.name.empty() ? u"" : u" ";
-        key += a.name;
+    key += Lowered(tag.name);
+    std::vector<std::pair<std::u16string, std::u16string_view>> attributes; // name in lower case, value
+    for (const Attribute& a : tag.attributes)
+        attributes.emplace_back(Lowered(a.name), a.value);
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto& [name, value] : attributes) {
+        key += name.empty() ? u"" : u" ";
+        key += name;
         key += u"=";
-        if (a.name != u"alt" && a.name != u"title")
-            key += WithoutArgumentNumbers(a.value);
+        if (name != u"alt" && name != u"title")
+            key += WithoutArgumentNumbers(value);
     }
     key += tag.form == Tag::Form::Empty ? u"/>" : u">";
     return key;

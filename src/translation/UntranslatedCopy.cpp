@@ -5,8 +5,6 @@
 
 namespace translation {
 
-namespace {
-
 bool IsJapaneseLetter(char16_t c) {
     return (c >= 0x3041 && c <= 0x309F) ||                // hiragana
            (c >= 0x30A1 && c <= 0x30FF && c != 0x30FB) || // katakana, without the middle dot
@@ -14,8 +12,6 @@ bool IsJapaneseLetter(char16_t c) {
            (c >= 0x3005 && c <= 0x3007) ||                // 々 〆 〇
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); // kanji
 }
-
-} // namespace
 
 bool HasJapaneseLetters(std::string_view text) {
     if (table::IsAscii(text))

@@ -5,7 +5,10 @@
 // Whether a translated text is still to be translated.
 namespace translation {
 
-// Whether the text holds a Japanese letter: hiragana, katakana in either width, or kanji.
+// Whether a character is a Japanese letter: hiragana, katakana in either width, or kanji.
+bool IsJapaneseLetter(char16_t c);
+
+// Whether the text holds a Japanese letter.
 bool HasJapaneseLetters(std::string_view text);
 
 // Whether `translated` is no translation of `original` yet: empty where the original is not, or a byte-for-byte

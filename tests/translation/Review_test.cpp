@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,14 @@ TEST(Review, printf_arguments_compare_by_place_and_type_as_c_reads_them) {
         {"%I64d 個", "%lld items", {}},
         {"%5.2lf 秒", "%5.2f s", {}},
         {"%ls", "%S", {}},
+        {"%I32d 個", "%d items", {}},
+        {"%zu 個", "%Iu items", {}}, // MSVC's size length
+        {"%Id 個", "%zd items", {}},
+        {"%d 個", "%Id items", {}}, // glibc's locale digits
+        {"%Iu 個", "%lu items", {"%lu の型が違います（原文 %Iu）"}},
+        {"%x 個", "%Ix items", {"%Ix の型が違います（原文 %x）"}}, // glibc's flag is for decimals only
+        {"%n 個", "%hn items", {"%hn の型が違います（原文 %n）"}}, // pointers to another type
+        {"%hhn 個", "%hn items", {"%hn の型が違います（原文 %hhn）"}},
         {"%ld 個", "%lld items", {"%lld の型が違います（原文 %ld）"}},
         {"%zu 個", "%u items", {"%u の型が違います（原文 %zu）"}},
         {"%d 個", "%u items", {"%u の型が違います（原文 %d）"}},
@@ -148,6 +157,10 @@ TEST(Review, tags_compare_as_elements_and_other_angle_brackets_are_text) {
          {"タグが原文と違います（足りない：「<color=#ff0000>」 余分：「<color=red>」）"}},
         {"<font size=\"3\">字</font>", "<font size='3'>text</font>", {}},
         {"<img src=\"a.png\" alt=\"猫\">", "<img alt=\"cat\" src=\"a.png\">", {}}, // alt is translated
+        {"<img SRC=\"a.png\" ALT=\"猫\">", "<img alt=\"cat\" src=\"a.png\">", {}}, // names in either case
+        {"<img src=\"A.png\">",
+         "<img src=\"a.png\">",
+         {"タグが原文と違います（足りない：「<img src=\"A.png\">」 余分：「<img src=\"a.png\">」）"}},
         {"<image/>を追加", "Add <image />", {}},
         {"行<br/>次", "line<br>next", {"タグが原文と違います（足りない：「<br/>」 余分：「<br>」）"}},
         {"‹不明>", "<unknown>", {}}, // a bracketed word that is the whole text names a thing
@@ -253,6 +266,104 @@ TEST(Review, equal_texts_translated_differently_are_named_once_per_text) {
     EXPECT_EQ(twoWays.Id, "a");
     EXPECT_EQ(twoWays.Message, "同じ原文の訳が 2 通りあります（4 行, 16 行）");
     EXPECT_EQ(translation::KindText(twoWays.What), "訳の揺れ");
+}
+
+// A text left as its original is, as pofilter's unchanged finds it, but never a text without letters beside its
+// tokens, nor the very same text where nothing has an upper case.
+TEST(Review, a_text_left_as_its_original_is_unchanged_where_it_says_something_to_translate) {
+    struct Case {
+        const char* original;
+        const char* translated;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"Open file", "Open file", true},
+        {"Open file", " open File　", true}, // letter case and the spaces at the ends
+        {"File", "File", true},              // one word too, as pofilter has it
+        {"OK", "ok", true},
+        {"設定", "設定 ", true}, // either way: a Japanese text left in a translation
+        {"設定", "設定", true},
+        {"OK", "OK", false}, // nothing has an upper case
+        {"HP %d/%d", "HP %d/%d", false},
+        {"%s (%d)", "%s (%d)", false}, // no letters beside the tokens
+        {"<b>%s</b>\\n", "<b>%s</b>\\n", false},
+        {"{0}: 100%", "{0}: 100%", false},
+        {"x", "x", false}, // one character
+        {"Open file", "Open files", false},
+        {"Open file", "ファイルを開く", false},
+        {"アbc", "ヂbc", false}, // the second bytes of ア and ヂ are "A" and "a"
+        {"", "", false},
+    };
+    const translation::TokenRules rules;
+    for (const Case& c : cases)
+        EXPECT_EQ(translation::IsUnchanged(Sj(c.original), Sj(c.translated), rules), c.unchanged)
+            << c.original << " / " << c.translated;
+    // The user's codes are tokens too.
+    EXPECT_TRUE(translation::IsUnchanged("\\c[Red]", "\\c[Red]", rules));
+    EXPECT_FALSE(translation::IsUnchanged("\\c[Red]", "\\c[Red]", translation::TokenRules({"\\\\c\\[\\w+\\]"})));
+}
+
+// Japanese letters in an English translation: a file-level decision (the other translated texts hold none, or one
+// in fifty), then a finding for each entry that holds them where its original does too.
+TEST(Review, japanese_left_in_a_translation_without_japanese_is_named_by_its_phrases) {
+    using Kind = translation::ReviewFinding::Kind;
+    struct Case {
+        std::size_t english;  // entries translated without Japanese letters
+        std::size_t japanese; // entries with "設定" left in their translations
+        bool named;
+    };
+    // A file full of kanji and kana (a Japanese or a Chinese translation) gets none.
+    const Case cases[] = {{3, 1, true}, {2, 1, false}, {100, 3, true}, {100, 4, false}, {2, 30, false}, {0, 5, false}};
+    for (const Case& c : cases) {
+        strio::StrList original, translation;
+        for (std::size_t i = 0; i < c.english + c.japanese; ++i) {
+            const std::string id = "ID" + std::to_string(i);
+            const std::string n = std::to_string(i);
+            original.push_back({id, Sj("設定メニュー" + n + "を開く")});
+            translation.push_back({id, Sj(i < c.english ? "Open the settings menu " + n : "Open the 設定 menu " + n)});
+        }
+        std::size_t named = 0;
+        for (const translation::ReviewFinding& f :
+             translation::ReviewTranslation(original, {}, translation, {}, translation::TokenRules())) {
+            EXPECT_EQ(f.What, Kind::LeftInJapanese);
+            EXPECT_EQ(f.Message, "訳文に日本語が残っています（「設定」）");
+            ++named;
+        }
+        EXPECT_EQ(named, c.named ? c.japanese : 0) << c.english << " / " << c.japanese;
+    }
+
+    // Copies and empty texts do not count; an original without Japanese letters gave the translation none.
+    strio::StrList original, translation;
+    for (int i = 0; i < 100; ++i) {
+        original.push_back({"item" + std::to_string(i), Sj("項目" + std::to_string(i))});
+        translation.push_back({"item" + std::to_string(i), "Item " + std::to_string(i)});
+    }
+    const std::vector<std::array<std::string, 3>> rows = {
+        {"d", "設定を保存", "設定を保存"},
+        {"e", "次の画面へ", "次の画面へ"},
+        {"f", "戻る", ""},
+        {"g", "Start", "Start"},
+        {"h", "Version", "バージョン"},
+        {"i", "設定メニュー", "設定 menu"},
+        {"j", "ファイル・メニュー", "ファイル・menu"},
+    };
+    for (const auto& [id, o, t] : rows) {
+        original.push_back({id, Sj(o)});
+        translation.push_back({id, Sj(t)});
+    }
+    const std::vector<translation::ReviewFinding> findings =
+        translation::ReviewTranslation(original, {}, translation, {}, translation::TokenRules());
+    std::vector<std::pair<Kind, std::string>> got;
+    for (const translation::ReviewFinding& f : findings)
+        got.emplace_back(f.What, f.Id);
+    const std::vector<std::pair<Kind, std::string>> expected = {
+        {Kind::Untranslated, "d"}, {Kind::Untranslated, "e"},   {Kind::Empty, "f"},
+        {Kind::Unchanged, "g"},    {Kind::LeftInJapanese, "i"}, {Kind::LeftInJapanese, "j"},
+    };
+    EXPECT_EQ(got, expected) << ::testing::PrintToString(Messages(findings));
+    EXPECT_EQ(findings.back().Message, "訳文に日本語が残っています（「ファイル」）");
+    EXPECT_EQ(translation::KindText(Kind::Unchanged), "原文のまま");
+    EXPECT_EQ(translation::KindText(Kind::LeftInJapanese), "訳し残し");
 }
 
 } // namespace
