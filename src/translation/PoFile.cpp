@@ -3,6 +3,8 @@
 #include "CsvReader.h"
 #include "EscapedRuns.h"
 
+#include "AnsiCodePage.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -22,14 +24,9 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-std::string_view TrimLeft(std::string_view s) {
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
-    return s;
-}
-
-std::string_view Trim(std::string_view s) {
-    s = TrimLeft(s);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
@@ -49,81 +46,490 @@ int HexValue(char c) {
     return -1;
 }
 
-// Appends the strings of `s` ("..." "..." up to the end of the line) to `out`; false where they are no PO
-// strings.
-bool AppendStrings(std::string_view s, std::string& out) {
-    s = TrimLeft(s);
-    if (s.empty())
-        return false;
-    while (!s.empty()) {
-        if (s.front() != '"')
-            return false;
-        std::size_t i = 1;
-        for (;;) {
-            if (i >= s.size())
-                return false; // never closed
-            const char c = s[i];
-            if (c == '"')
-                break;
-            if (c != '\\') {
-                out += c;
-                ++i;
-                continue;
-            }
-            if (++i >= s.size())
-                return false;
-            const char e = s[i++];
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case '\\':
-            case '"':
-            case '\'':
-            case '?':
-                out += e;
-                break;
-            case 'x': {
-                int value = 0;
-                std::size_t digits = 0;
-                for (int h; i < s.size() && (h = HexValue(s[i])) >= 0; ++i, ++digits)
-                    value = (value * 16 + h) & 0xFF;
-                if (digits == 0)
-                    return false;
-                out += static_cast<char>(value);
-                break;
-            }
-            default:
-                if (!IsOctal(e))
-                    return false;
-                int value = e - '0';
-                for (int k = 0; k < 2 && i < s.size() && IsOctal(s[i]); ++k, ++i)
-                    value = value * 8 + (s[i] - '0');
-                out += static_cast<char>(value & 0xFF);
-            }
-        }
-        s = TrimLeft(s.substr(i + 1));
-    }
-    return true;
+bool IsWordStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
 }
+
+bool IsWordPart(char c) {
+    return IsWordStart(c) || (c >= '0' && c <= '9');
+}
+
+enum class Token { End, Comment, Msgctxt, Msgid, MsgidPlural, Msgstr, String, Open, Close, Number, Domain, Unknown };
+
+struct Lexeme {
+    Token kind = Token::End;
+    long long line = 0;
+    bool obsolete = false;  // on a line begun by #~
+    bool previous = false;  // on a line begun by #| or #~|
+    std::string_view text;  // a comment's text after its '#', a keyword nobody knows
+    std::size_t number = 0; // a Number, up to a bound past any plural form's index
+};
+
+// gettext's lexer: PO text is a stream of tokens, not of lines. Spaces, tabs, CR, FF and VT separate them; a line
+// break ends a #~ or #| mark; '#' starts a comment to the line's end unless ~ or | follows it.
+class PoLexer {
+public:
+    explicit PoLexer(std::string_view bytes) : bytes_(bytes) {}
+
+    long long LineNumber() const noexcept { return line_; }
+    // The first line with a string whose bytes are no UTF-8, if any.
+    std::optional<long long> FirstNotUtf8() const noexcept { return firstNotUtf8_; }
+
+    Lexeme Next() {
+        for (;;) {
+            if (pos_ >= bytes_.size())
+                return Make(Token::End);
+            const char c = bytes_[pos_];
+            switch (c) {
+            case '\n':
+                ++line_;
+                obsolete_ = previous_ = false;
+                [[fallthrough]];
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\f':
+            case '\v':
+                ++pos_;
+                continue;
+            case '#':
+                ++pos_;
+                if (At('~')) {
+                    ++pos_;
+                    obsolete_ = true;
+                    if (At('|'))
+                        ++pos_, previous_ = true;
+                    continue;
+                }
+                if (At('|')) {
+                    ++pos_;
+                    previous_ = true;
+                    continue;
+                }
+                return CommentToLineEnd();
+            case '"':
+                return Make(Token::String); // the caller reads it with TakeString
+            case '[':
+                ++pos_;
+                return Make(Token::Open);
+            case ']':
+                ++pos_;
+                return Make(Token::Close);
+            default:
+                break;
+            }
+            if (c >= '0' && c <= '9') {
+                Lexeme number = Make(Token::Number);
+                for (; pos_ < bytes_.size() && bytes_[pos_] >= '0' && bytes_[pos_] <= '9'; ++pos_)
+                    number.number = std::min<std::size_t>(
+                        number.number * 10 + static_cast<std::size_t>(bytes_[pos_] - '0'), 1u << 20);
+                return number;
+            }
+            if (!IsWordStart(c)) {
+                ++pos_;
+                return Make(Token::Unknown);
+            }
+            const std::size_t begin = pos_;
+            while (pos_ < bytes_.size() && IsWordPart(bytes_[pos_]))
+                ++pos_;
+            Lexeme word = Make(Token::Unknown);
+            word.text = bytes_.substr(begin, pos_ - begin);
+            if (word.text == "msgctxt")
+                word.kind = Token::Msgctxt;
+            else if (word.text == "msgid")
+                word.kind = Token::Msgid;
+            else if (word.text == "msgid_plural")
+                word.kind = Token::MsgidPlural;
+            else if (word.text == "msgstr")
+                word.kind = Token::Msgstr;
+            else if (word.text == "domain")
+                word.kind = Token::Domain;
+            return word;
+        }
+    }
+
+    // Reads the string that Next() found, its escapes made into the bytes they stand for, behind what `out` holds;
+    // an error message where gettext's lexer would refuse it. A NUL byte ends the string's text, as it does in
+    // gettext, whose strings are C strings; the rest up to the closing mark is passed over.
+    std::optional<std::string_view> TakeString(std::string& out) {
+        ++pos_; // the opening mark
+        const std::size_t start = out.size();
+        bool cut = false;
+        for (;;) {
+            std::size_t run = pos_;
+            while (run < bytes_.size() && bytes_[run] != '"' && bytes_[run] != '\\' && bytes_[run] != '\n' &&
+                   bytes_[run] != '\0')
+                ++run;
+            if (!cut)
+                out.append(bytes_.data() + pos_, run - pos_);
+            pos_ = run;
+            if (pos_ >= bytes_.size())
+                return "文字列がファイルの終わりまで閉じていません";
+            const char c = bytes_[pos_++];
+            if (c == '"') {
+                // Whether the file's bytes are text depends on the header's charset, known at the end. The bytes
+                // that escapes make count too (gettext takes \xAA, but the texts read here are UTF-8).
+                if (!firstNotUtf8_ && !IsValidUtf8(std::string_view(out).substr(start)))
+                    firstNotUtf8_ = line_;
+                return std::nullopt;
+            }
+            if (c == '\n') {
+                --pos_;
+                return "文字列が行の終わりで閉じていません";
+            }
+            int value = 0;
+            if (c == '\\') {
+                value = Escape();
+                if (value < 0)
+                    return "使えないエスケープがあります（\\n \\t \\r \\a \\b \\f \\v \\\\ \\\" \\8進 \\x16進 のみ）";
+            }
+            cut = cut || value == 0;
+            if (!cut)
+                out += static_cast<char>(value);
+        }
+    }
+
+private:
+    bool At(char c) const noexcept { return pos_ < bytes_.size() && bytes_[pos_] == c; }
+
+    Lexeme Make(Token kind) const noexcept {
+        Lexeme lexeme;
+        lexeme.kind = kind;
+        lexeme.line = line_;
+        lexeme.obsolete = obsolete_;
+        lexeme.previous = previous_;
+        return lexeme;
+    }
+
+    Lexeme CommentToLineEnd() {
+        Lexeme comment = Make(Token::Comment);
+        std::size_t end = bytes_.find('\n', pos_);
+        if (end == std::string_view::npos)
+            end = bytes_.size();
+        comment.text = bytes_.substr(pos_, end - pos_);
+        if (!comment.text.empty() && comment.text.back() == '\r')
+            comment.text.remove_suffix(1);
+        pos_ = end;
+        return comment;
+    }
+
+    // The byte that the escape after a backslash stands for, or -1 where msgfmt knows no such escape (\' \? \e
+    // \u are C's or others', not gettext's).
+    int Escape() {
+        if (pos_ >= bytes_.size())
+            return -1;
+        const char e = bytes_[pos_++];
+        switch (e) {
+        case 'n':
+            return '\n';
+        case 't':
+            return '\t';
+        case 'r':
+            return '\r';
+        case 'a':
+            return '\a';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'v':
+            return '\v';
+        case '\\':
+        case '"':
+            return e;
+        case 'x': {
+            // As many hex digits as follow, the value cut to a byte.
+            int value = 0;
+            std::size_t digits = 0;
+            for (int h; pos_ < bytes_.size() && (h = HexValue(bytes_[pos_])) >= 0; ++pos_, ++digits)
+                value = (value * 16 + h) & 0xFF;
+            return digits == 0 ? -1 : value;
+        }
+        default:
+            if (!IsOctal(e))
+                return -1;
+            int value = e - '0';
+            for (int k = 0; k < 2 && pos_ < bytes_.size() && IsOctal(bytes_[pos_]); ++k, ++pos_)
+                value = value * 8 + (bytes_[pos_] - '0');
+            return value & 0xFF;
+        }
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    long long line_ = 1;
+    bool obsolete_ = false;
+    bool previous_ = false;
+    std::optional<long long> firstNotUtf8_;
+};
+
+// Where a unit is in gettext's grammar of a message:
+//   [#| [msgctxt S+] msgid S+ [msgid_plural S+]]  [msgctxt S+] msgid S+  (msgstr S+ | msgid_plural S+ (msgstr[N] S+)+)
+// each Step the keyword read last; its strings (S+) follow it.
+enum class Step { None, PreviousContext, PreviousId, PreviousPlural, Context, Id, Plural, Str, Open, Index };
+
+// All that is known of the unit being read: one value, begun afresh for each unit, so that nothing of one unit
+// reaches the next.
+struct UnitInProgress {
+    PoUnit unit;
+    Step step = Step::None;
+    bool begun = false;            // a keyword read: the unit's #~ mark is known
+    bool hasString = false;        // the keyword of `step` has its first string
+    std::string* target = nullptr; // the string that the next string continues
+};
+
+class PoParser {
+public:
+    explicit PoParser(std::string_view bytes) : lexer_(bytes) {}
+
+    PoCatalogue Parse() {
+        while (!catalogue_.ErrorLine) {
+            const Lexeme token = lexer_.Next();
+            if (token.kind == Token::End)
+                break;
+            Take(token);
+        }
+        if (!catalogue_.ErrorLine)
+            AtEnd();
+        return std::move(catalogue_);
+    }
+
+    std::optional<long long> FirstNotUtf8() const noexcept { return lexer_.FirstNotUtf8(); }
+
+private:
+    void Fail(long long line, std::string_view message) {
+        if (catalogue_.ErrorLine)
+            return;
+        catalogue_.ErrorLine = line;
+        catalogue_.Error = message;
+    }
+
+    void Finish() {
+        catalogue_.Units.push_back(std::move(unit_.unit));
+        unit_ = UnitInProgress();
+    }
+
+    // A string for the unit's current keyword; a "#|" string for a previous one.
+    // gettext takes a unit only whole in #~ lines or whole out of them.
+    bool SameMark(const Lexeme& token) {
+        if (!unit_.begun || token.obsolete == unit_.unit.Obsolete)
+            return true;
+        Fail(token.line, "#~ の付いた行と付いていない行が一つのメッセージに混じっています");
+        return false;
+    }
+
+    void String(const Lexeme& token, bool previous) {
+        if (!SameMark(token))
+            return;
+        if (token.previous != previous)
+            return Fail(token.line,
+                        previous ? "#| の文字列が #| のない行にあります" : "文字列の前に #| が付いています");
+        if (const std::optional<std::string_view> error = lexer_.TakeString(*unit_.target))
+            return Fail(lexer_.LineNumber(), *error);
+        unit_.hasString = true;
+    }
+
+    // A keyword begins a part of the unit: its strings go to `target`.
+    void Begin(const Lexeme& token, Step step, std::string* target) {
+        if (!SameMark(token))
+            return;
+        if (!unit_.begun) {
+            unit_.begun = true;
+            unit_.unit.Obsolete = token.obsolete;
+        }
+        if ((step == Step::Context || step == Step::Id) && unit_.unit.Line == 0)
+            unit_.unit.Line = token.line;
+        unit_.step = step;
+        unit_.hasString = false;
+        unit_.target = target;
+    }
+
+    void Take(const Lexeme& token) {
+        if (unit_.step != Step::None && unit_.step != Step::Open && unit_.step != Step::Index && !unit_.hasString) {
+            if (token.kind == Token::String)
+                return String(token, IsPrevious(unit_.step));
+            return Fail(token.line, "キーワードの後に文字列がありません");
+        }
+        PoUnit& u = unit_.unit;
+        switch (unit_.step) {
+        case Step::None:
+            return First(token);
+        case Step::PreviousContext:
+            if (token.kind == Token::String)
+                return String(token, true);
+            if (token.kind == Token::Msgid && token.previous)
+                return Begin(token, Step::PreviousId, &u.PreviousId.emplace());
+            return Fail(token.line, "#| msgctxt の後に #| msgid がありません");
+        case Step::PreviousId:
+            if (token.kind == Token::MsgidPlural && token.previous)
+                return Begin(token, Step::PreviousPlural, &u.PreviousIdPlural.emplace());
+            [[fallthrough]];
+        case Step::PreviousPlural:
+            if (token.kind == Token::String)
+                return String(token, true);
+            if (token.previous || (token.kind != Token::Msgctxt && token.kind != Token::Msgid))
+                return Fail(token.line, "#| の後に msgid がありません");
+            return Intro(token);
+        case Step::Context:
+            if (token.kind == Token::String)
+                return String(token, false);
+            if (token.kind == Token::Msgid && !token.previous)
+                return Begin(token, Step::Id, &u.Id);
+            return Fail(token.line, "msgctxt の後に msgid がありません");
+        case Step::Id:
+            if (token.kind == Token::String)
+                return String(token, false);
+            if (token.kind == Token::MsgidPlural && !token.previous)
+                return Begin(token, Step::Plural, &u.IdPlural.emplace());
+            if (token.kind == Token::Msgstr && !token.previous)
+                return Msgstr(token);
+            return Fail(u.Line, "msgstr がありません");
+        case Step::Plural:
+            if (token.kind == Token::String)
+                return String(token, false);
+            if (token.kind == Token::Msgstr && !token.previous)
+                return Msgstr(token);
+            return Fail(u.Line, "msgid_plural の後に msgstr[N] がありません");
+        case Step::Open:
+            if (token.kind != Token::Number)
+                return Fail(token.line, "msgstr[N] として読めません");
+            if (token.number != u.Strings.size())
+                return Fail(token.line, u.Strings.empty() ? "最初の msgstr[N] の番号が 0 ではありません"
+                                                          : "msgstr[N] の番号が順になっていません");
+            unit_.step = Step::Index;
+            return;
+        case Step::Index:
+            if (token.kind != Token::Close)
+                return Fail(token.line, "msgstr[N] として読めません");
+            return Begin(token, Step::Str, &u.Strings.emplace_back());
+        case Step::Str:
+            if (token.kind == Token::String && !token.previous)
+                return String(token, false);
+            if (token.kind == Token::Msgstr && !token.previous && u.IdPlural)
+                return Msgstr(token);
+            Finish();
+            return First(token);
+        }
+    }
+
+    static bool IsPrevious(Step step) {
+        return step == Step::PreviousContext || step == Step::PreviousId || step == Step::PreviousPlural;
+    }
+
+    // What may begin a unit: comments, a previous text, msgctxt or msgid.
+    void First(const Lexeme& token) {
+        PoUnit& u = unit_.unit;
+        switch (token.kind) {
+        case Token::Comment:
+            return Comment(token.text);
+        case Token::String:
+            return Fail(token.line, token.previous ? "#| の文字列の前に #| msgid などのキーワードがありません"
+                                                   : "文字列の前にキーワードがありません");
+        case Token::Msgctxt:
+        case Token::Msgid:
+            if (!token.previous)
+                return Intro(token);
+            return Begin(token, token.kind == Token::Msgctxt ? Step::PreviousContext : Step::PreviousId,
+                         token.kind == Token::Msgctxt ? &u.PreviousContext.emplace() : &u.PreviousId.emplace());
+        case Token::MsgidPlural:
+            return Fail(token.line, "msgid_plural の前に msgid がありません");
+        case Token::Msgstr:
+            return Fail(token.line, "msgstr の前に msgid がありません");
+        case Token::Domain:
+            return Fail(token.line, "domain の行は読めません");
+        default:
+            return Fail(token.line, "PO の行として読めません");
+        }
+    }
+
+    void Intro(const Lexeme& token) {
+        if (token.kind == Token::Msgctxt)
+            Begin(token, Step::Context, &unit_.unit.Context.emplace());
+        else
+            Begin(token, Step::Id, &unit_.unit.Id);
+    }
+
+    // msgstr, or the first or next msgstr[N]: its '[' decides which.
+    void Msgstr(const Lexeme& token) {
+        if (!SameMark(token))
+            return;
+        const Lexeme next = lexer_.Next();
+        if (next.kind == Token::Open) {
+            if (!unit_.unit.IdPlural)
+                return Fail(next.line, "msgid_plural のない msgstr[N] です");
+            unit_.step = Step::Open;
+            return;
+        }
+        if (unit_.unit.IdPlural)
+            return Fail(token.line, "msgid_plural には msgstr[N] が要ります");
+        Begin(token, Step::Str, &unit_.unit.Strings.emplace_back());
+        if (next.kind != Token::String)
+            return Fail(next.line, "キーワードの後に文字列がありません");
+        Take(next);
+    }
+
+    void Comment(std::string_view text) {
+        PoUnit& u = unit_.unit;
+        if (StartsWith(text, ",")) {
+            std::string_view flags = text.substr(1);
+            while (!flags.empty()) {
+                const std::size_t comma = flags.find(',');
+                const std::string_view flag = Trim(flags.substr(0, comma));
+                if (!flag.empty())
+                    u.Flags.emplace_back(flag);
+                if (comma == std::string_view::npos)
+                    break;
+                flags.remove_prefix(comma + 1);
+            }
+        } else if (StartsWith(text, ".")) {
+            u.ExtractedComments.emplace_back(Trim(text.substr(1)));
+        } else if (StartsWith(text, ":")) {
+            u.References.emplace_back(Trim(text.substr(1)));
+        } else {
+            if (StartsWith(text, " "))
+                text.remove_prefix(1);
+            u.TranslatorComments.emplace_back(text);
+        }
+    }
+
+    void AtEnd() {
+        const long long line = lexer_.LineNumber();
+        switch (unit_.step) {
+        case Step::None:
+            return; // comments after the last unit belong to none; gettext passes over them
+        case Step::Str:
+            if (unit_.hasString)
+                return Finish();
+            break;
+        case Step::Id:
+            if (unit_.hasString)
+                return Fail(unit_.unit.Line, "msgstr がありません");
+            break;
+        case Step::Plural:
+            if (unit_.hasString)
+                return Fail(unit_.unit.Line, "msgid_plural の後に msgstr[N] がありません");
+            break;
+        case Step::Context:
+            if (unit_.hasString)
+                return Fail(line, "msgctxt の後に msgid がありません");
+            break;
+        case Step::PreviousContext:
+        case Step::PreviousId:
+        case Step::PreviousPlural:
+            if (unit_.hasString)
+                return Fail(line, "#| の後に msgid がありません");
+            break;
+        case Step::Open:
+        case Step::Index:
+            return Fail(line, "msgstr[N] として読めません");
+        }
+        Fail(line, "キーワードの後に文字列がありません");
+    }
+
+    PoLexer lexer_;
+    PoCatalogue catalogue_;
+    UnitInProgress unit_;
+};
 
 // The charset that a header's Content-Type names, or empty.
 std::string HeaderCharset(std::string_view header) {
@@ -181,232 +587,6 @@ bool ToUtf8(std::string_view bytes, const std::string& charset, std::string& utf
     return true;
 }
 
-class PoParser {
-public:
-    explicit PoParser(std::string_view bytes) : bytes_(bytes) {
-        if (StartsWith(bytes_, "\xEF\xBB\xBF"))
-            bytes_.remove_prefix(3);
-    }
-
-    PoCatalogue Parse() {
-        std::size_t pos = 0;
-        while (pos < bytes_.size() && !catalogue_.ErrorLine) {
-            std::size_t end = bytes_.find('\n', pos);
-            if (end == std::string_view::npos)
-                end = bytes_.size();
-            std::string_view line = bytes_.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            ++lineNumber_;
-            // Read as it is: whether the bytes are text depends on the header's charset, known at the end.
-            if (!firstInvalid_ && !IsValidUtf8(line))
-                firstInvalid_ = lineNumber_;
-            Line(line);
-            pos = end + 1;
-        }
-        if (!catalogue_.ErrorLine) {
-            if (state_ == State::Str)
-                Finish();
-            else if (state_ != State::None)
-                Fail("msgstr がありません");
-        }
-        return std::move(catalogue_);
-    }
-
-private:
-    enum class State { None, Comments, Ctxt, Id, Plural, Str };
-
-    void Fail(std::string message) {
-        if (catalogue_.ErrorLine)
-            return;
-        catalogue_.ErrorLine = lineNumber_;
-        catalogue_.Error = std::move(message);
-    }
-
-    void Finish() {
-        catalogue_.Units.push_back(std::move(unit_));
-        unit_ = PoUnit();
-        state_ = State::None;
-        target_ = nullptr;
-    }
-
-    // A comment or a previous text: it belongs to the next unit.
-    bool BeforeUnit() {
-        if (state_ == State::Str)
-            Finish();
-        if (state_ != State::None && state_ != State::Comments) {
-            Fail("msgstr がありません");
-            return false;
-        }
-        state_ = State::Comments;
-        return true;
-    }
-
-    void Line(std::string_view line) {
-        const std::string_view trimmed = TrimLeft(line);
-        if (trimmed.empty()) {
-            if (state_ == State::Str)
-                Finish();
-            return;
-        }
-        if (trimmed.front() == '#') {
-            Comment(trimmed);
-            return;
-        }
-        Keyword(trimmed, false);
-    }
-
-    void Comment(std::string_view line) {
-        if (StartsWith(line, "#~")) {
-            std::string_view rest = line.substr(2);
-            if (StartsWith(rest, "|")) {
-                Previous(TrimLeft(rest.substr(1)));
-                return;
-            }
-            rest = TrimLeft(rest);
-            if (rest.empty())
-                return;
-            Keyword(rest, true);
-            return;
-        }
-        if (StartsWith(line, "#|")) {
-            Previous(TrimLeft(line.substr(2)));
-            return;
-        }
-        if (!BeforeUnit())
-            return;
-        previousTarget_ = nullptr;
-        if (StartsWith(line, "#,")) {
-            std::string_view flags = line.substr(2);
-            while (!flags.empty()) {
-                const std::size_t comma = flags.find(',');
-                const std::string_view flag = Trim(flags.substr(0, comma));
-                if (!flag.empty())
-                    unit_.Flags.emplace_back(flag);
-                if (comma == std::string_view::npos)
-                    break;
-                flags.remove_prefix(comma + 1);
-            }
-        } else if (StartsWith(line, "#.")) {
-            unit_.ExtractedComments.emplace_back(TrimLeft(line.substr(2)));
-        } else if (StartsWith(line, "#:")) {
-            unit_.References.emplace_back(TrimLeft(line.substr(2)));
-        } else {
-            std::string_view text = line.substr(1);
-            if (StartsWith(text, " "))
-                text.remove_prefix(1);
-            unit_.TranslatorComments.emplace_back(text);
-        }
-    }
-
-    void Previous(std::string_view rest) {
-        if (!BeforeUnit())
-            return;
-        std::optional<std::string>* target = nullptr;
-        if (StartsWith(rest, "msgctxt"))
-            target = &unit_.PreviousContext, rest.remove_prefix(7);
-        else if (StartsWith(rest, "msgid_plural"))
-            target = &unit_.PreviousIdPlural, rest.remove_prefix(12);
-        else if (StartsWith(rest, "msgid"))
-            target = &unit_.PreviousId, rest.remove_prefix(5);
-        else if (StartsWith(rest, "\"") && previousTarget_)
-            target = previousTarget_;
-        if (!target) {
-            Fail("#| の行として読めません");
-            return;
-        }
-        if (target != previousTarget_)
-            target->emplace();
-        if (!AppendStrings(rest, **target))
-            Fail("文字列として読めません");
-        previousTarget_ = target;
-    }
-
-    void Keyword(std::string_view line, bool obsolete) {
-        if (line.front() == '"') {
-            if (!target_ || obsolete != unit_.Obsolete) {
-                Fail("文字列の前にキーワードがありません");
-                return;
-            }
-            if (!AppendStrings(line, *target_))
-                Fail("文字列として読めません");
-            return;
-        }
-        auto begin = [&](State next) {
-            if (state_ == State::Str)
-                Finish();
-            if (state_ == State::None || state_ == State::Comments) {
-                unit_.Line = lineNumber_;
-                unit_.Obsolete = obsolete;
-            }
-            state_ = next;
-        };
-        std::string_view rest;
-        if (StartsWith(line, "msgctxt") && !StartsWith(line, "msgctxt_")) {
-            if (state_ != State::None && state_ != State::Comments && state_ != State::Str)
-                return Fail("msgstr がありません");
-            begin(State::Ctxt);
-            target_ = &unit_.Context.emplace();
-            rest = line.substr(7);
-        } else if (StartsWith(line, "msgid_plural")) {
-            if (state_ != State::Id)
-                return Fail("msgid_plural の前に msgid がありません");
-            state_ = State::Plural;
-            target_ = &unit_.IdPlural.emplace();
-            rest = line.substr(12);
-        } else if (StartsWith(line, "msgid")) {
-            if (state_ == State::Id || state_ == State::Plural)
-                return Fail("msgstr がありません");
-            begin(State::Id);
-            target_ = &unit_.Id;
-            rest = line.substr(5);
-        } else if (StartsWith(line, "msgstr")) {
-            rest = line.substr(6);
-            const bool indexed = StartsWith(rest, "[");
-            if (state_ != State::Id && state_ != State::Plural && !(state_ == State::Str && indexed))
-                return Fail("msgstr の前に msgid がありません");
-            if (indexed != (unit_.IdPlural.has_value()))
-                return Fail(indexed ? "msgid_plural のない msgstr[N] です" : "msgid_plural には msgstr[N] が要ります");
-            if (indexed) {
-                const std::size_t close = rest.find(']');
-                std::size_t index = 0;
-                if (close == std::string_view::npos || close == 1)
-                    return Fail("msgstr[N] として読めません");
-                for (std::size_t k = 1; k < close; ++k) {
-                    if (rest[k] < '0' || rest[k] > '9' || index > 1000)
-                        return Fail("msgstr[N] として読めません");
-                    index = index * 10 + static_cast<std::size_t>(rest[k] - '0');
-                }
-                if (index != unit_.Strings.size())
-                    return Fail("msgstr[N] の番号が順になっていません");
-                rest = rest.substr(close + 1);
-            }
-            state_ = State::Str;
-            target_ = &unit_.Strings.emplace_back();
-        } else {
-            return Fail("PO の行として読めません");
-        }
-        if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t' && rest.front() != '"'))
-            return Fail("PO の行として読めません");
-        if (!AppendStrings(rest, *target_))
-            Fail("文字列として読めません");
-    }
-
-public:
-    // The first line that is no valid UTF-8, if any.
-    std::optional<long long> FirstInvalid() const noexcept { return firstInvalid_; }
-
-private:
-    std::string_view bytes_;
-    PoCatalogue catalogue_;
-    std::optional<long long> firstInvalid_;
-    PoUnit unit_;
-    State state_ = State::None;
-    std::string* target_ = nullptr; // the string that a line of "..." continues
-    std::optional<std::string>* previousTarget_ = nullptr;
-    long long lineNumber_ = 0;
-};
-
 // A text with line breaks inside is written as gettext writes it: an empty first string, then a string for each
 // line, its line break at its end.
 void AppendPoString(std::string& out, std::string_view prefix, std::string_view keyword, std::string_view text) {
@@ -430,51 +610,152 @@ void AppendPoString(std::string& out, std::string_view prefix, std::string_view 
     }
 }
 
-// The line of the first unit whose strings are no valid UTF-8 (an escape such as \xAA makes any byte), or none.
-std::optional<long long> FirstUnitNotUtf8(const PoCatalogue& catalogue) {
-    auto valid = [](const std::optional<std::string>& text) { return !text || IsValidUtf8(*text); };
+// The line of the first unit that has a string where `bad` holds, or none.
+template <typename Bad> std::optional<long long> FirstUnitWhere(const PoCatalogue& catalogue, Bad bad) {
+    auto any = [&bad](const std::optional<std::string>& text) { return text && bad(*text); };
     for (const PoUnit& unit : catalogue.Units) {
-        bool ok = valid(unit.Context) && IsValidUtf8(unit.Id) && valid(unit.IdPlural) && valid(unit.PreviousContext) &&
-                  valid(unit.PreviousId) && valid(unit.PreviousIdPlural);
+        bool found = any(unit.Context) || bad(unit.Id) || any(unit.IdPlural) || any(unit.PreviousContext) ||
+                     any(unit.PreviousId) || any(unit.PreviousIdPlural);
         for (const std::string& text : unit.Strings)
-            ok = ok && IsValidUtf8(text);
-        if (!ok)
+            found = found || bad(text);
+        if (found)
             return unit.Line;
     }
     return std::nullopt;
 }
 
+// The line of the first unit that repeats an earlier one's msgctxt and msgid (obsolete units too), or none: msgfmt
+// and msgcat refuse such a file. Hashes sorted side by side rather than a set of a node per unit: a million units
+// cost a sort of 16-byte pairs.
+std::optional<long long> FirstRepeated(const std::vector<PoUnit>& units) {
+    const std::hash<std::string_view> hash;
+    std::vector<std::pair<std::size_t, std::size_t>> keys(units.size()); // hash, index
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const PoUnit& u = units[i];
+        keys[i] = {hash(u.Id) * 31 + (u.Context ? hash(*u.Context) + 1 : 0), i};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::optional<std::size_t> first;
+    for (std::size_t k = 0; k < keys.size();) {
+        std::size_t end = k + 1;
+        while (end < keys.size() && keys[end].first == keys[k].first)
+            ++end;
+        for (std::size_t i = k; i + 1 < end; ++i) // in file order within one hash
+            for (std::size_t j = i + 1; j < end; ++j) {
+                const PoUnit& a = units[keys[i].second];
+                const PoUnit& b = units[keys[j].second];
+                if (a.Id == b.Id && a.Context == b.Context && (!first || keys[j].second < *first))
+                    first = keys[j].second;
+            }
+        k = end;
+    }
+    return first ? std::optional<long long>(units[*first].Line) : std::nullopt;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The names gettext (through iconv) knows for Shift_JIS and for Microsoft's code page 932. The two differ in six
+// characters: ～ ∥ － ￠ ￡ ￢ in CP932 are 〜 ‖ − ¢ £ ¬ in Shift_JIS.
+bool IsShiftJis(const std::string& upper) {
+    return upper == "SHIFT_JIS" || upper == "SHIFT-JIS" || upper == "SJIS" || upper == "MS_KANJI" ||
+           upper == "CSSHIFTJIS";
+}
+
+bool IsCp932(const std::string& upper) {
+    return upper == "CP932" || upper == "WINDOWS-31J" || upper == "MS932" || upper == "CSWINDOWS31J";
+}
+
+// CP932's reading of the six characters made Shift_JIS's.
+void ReadAsShiftJis(std::string& utf8) {
+    static constexpr std::pair<std::string_view, std::string_view> kSix[] = {
+        {"\uFF5E", "\u301C"}, {"\u2225", "\u2016"}, {"\uFF0D", "\u2212"},
+        {"\uFFE0", "\u00A2"}, {"\uFFE1", "\u00A3"}, {"\uFFE2", "\u00AC"}};
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::string_view rest = std::string_view(utf8).substr(i);
+        const auto found = std::find_if(std::begin(kSix), std::end(kSix),
+                                        [&rest](const auto& six) { return StartsWith(rest, six.first); });
+        if (found == std::end(kSix)) {
+            out += utf8[i++];
+            continue;
+        }
+        out += found->second;
+        i += found->first.size();
+    }
+    utf8 = std::move(out);
+}
+
+// `bytes` in `charset` as UTF-8: Shift_JIS and CP932 by the program's own code page layer, which reads every
+// ASCII byte as itself (ICU's reading of them swaps three control characters), where that layer is CP932; others
+// by ICU. False where the charset is none that either knows or the bytes are no text in it; where `marksBad`,
+// bytes that are no character became U+FFFD, which neither charset has.
+bool FileToUtf8(std::string_view bytes, const std::string& charset, std::string& utf8, bool& marksBad) {
+    const std::string upper = Upper(charset);
+    marksBad = (IsShiftJis(upper) || IsCp932(upper)) && std::string_view(strio::ansi::CodePageName()) == "windows-31j";
+    if (!marksBad)
+        return ToUtf8(bytes, charset, utf8);
+    utf8 = strio::ansi::ToUtf8(bytes);
+    if (IsShiftJis(upper))
+        ReadAsShiftJis(utf8);
+    return true;
+}
+
+constexpr std::string_view kNotUtf8 = "UTF-8 として読めない文字があります";
+
+// Notes the refusal at `line` unless one comes before it.
+void Refuse(PoCatalogue& catalogue, long long line, std::string_view message) {
+    if (!catalogue.ErrorLine || line < *catalogue.ErrorLine) {
+        catalogue.ErrorLine = line;
+        catalogue.Error = message;
+    }
+}
+
+// A unit that repeats another's msgctxt and msgid is refused as gettext refuses it, in a file read whole.
+void RefuseRepeated(PoCatalogue& catalogue) {
+    if (catalogue.ErrorLine)
+        return;
+    if (const std::optional<long long> line = FirstRepeated(catalogue.Units))
+        Refuse(catalogue, *line, "同じ msgctxt と msgid のメッセージが前にもあります");
+}
+
 } // namespace
 
 PoCatalogue ReadPo(std::string_view bytes) {
+    PoCatalogue catalogue;
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        // gettext reads the mark as a syntax error; editors that write one can save without it.
+        Refuse(catalogue, 1, "BOM の付いた PO ファイルは gettext が読めません（BOM なしの UTF-8 で保存してください）");
+        return catalogue;
+    }
     PoParser parser(bytes);
-    PoCatalogue catalogue = parser.Parse();
+    catalogue = parser.Parse();
     const auto header = std::find_if(catalogue.Units.begin(), catalogue.Units.end(),
                                      [](const PoUnit& unit) { return unit.IsHeader(); });
     const std::string charset =
         header == catalogue.Units.end() || header->Strings.empty() ? std::string() : HeaderCharset(header->Strings[0]);
-    auto refuse = [&catalogue](long long line, std::string message) {
-        if (!catalogue.ErrorLine || line < *catalogue.ErrorLine) {
-            catalogue.ErrorLine = line;
-            catalogue.Error = std::move(message);
-        }
-        return std::move(catalogue);
-    };
     if (IsUtf8Charset(charset)) {
-        if (parser.FirstInvalid())
-            return refuse(*parser.FirstInvalid(), "UTF-8 として読めない文字があります");
-        if (const std::optional<long long> line = FirstUnitNotUtf8(catalogue))
-            return refuse(*line, "UTF-8 として読めない文字があります");
+        if (parser.FirstNotUtf8())
+            Refuse(catalogue, *parser.FirstNotUtf8(), kNotUtf8);
+        RefuseRepeated(catalogue);
         return catalogue;
     }
     // A file in another charset is read as gettext reads it: converted first. Such a charset keeps ASCII as it is,
     // so the header was found as well before the conversion, and the lines stay the same.
     std::string utf8;
-    if (!ToUtf8(bytes, charset, utf8))
-        return refuse(header->Line,
-                      "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）");
+    bool marksBad = false;
+    if (!FileToUtf8(bytes, charset, utf8, marksBad)) {
+        Refuse(catalogue, header->Line,
+               "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）");
+        return catalogue;
+    }
     PoParser again(utf8);
     PoCatalogue converted = again.Parse();
+    if (again.FirstNotUtf8())
+        Refuse(converted, *again.FirstNotUtf8(), kNotUtf8);
     // Its texts are UTF-8 now, and the header says so.
     for (PoUnit& unit : converted.Units)
         if (unit.IsHeader()) {
@@ -484,11 +765,11 @@ PoCatalogue ReadPo(std::string_view bytes) {
                 unit.Strings[0].replace(at, named.size(), "charset=UTF-8");
             break;
         }
-    if (const std::optional<long long> line = FirstUnitNotUtf8(converted))
-        if (!converted.ErrorLine || *line < *converted.ErrorLine) {
-            converted.ErrorLine = line;
-            converted.Error = "UTF-8 として読めない文字があります";
-        }
+    if (marksBad)
+        if (const std::optional<long long> line = FirstUnitWhere(
+                converted, [](const std::string& text) { return text.find("\uFFFD") != std::string::npos; }))
+            Refuse(converted, *line, "文字コード " + charset + " として読めないバイトがあります");
+    RefuseRepeated(converted);
     return converted;
 }
 

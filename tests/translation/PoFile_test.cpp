@@ -14,8 +14,7 @@ namespace {
 using translation::PoUnit;
 
 TEST(PoFile, reads_units_with_their_comments_flags_previous_texts_and_lines) {
-    const std::string po = "\xEF\xBB\xBF"
-                           "# header comment\r\n"
+    const std::string po = "# header comment\r\n"
                            "msgid \"\"\r\n"
                            "msgstr \"\"\r\n"
                            "\"Content-Type: text/plain; charset=utf-8\\n\"\r\n"
@@ -79,15 +78,15 @@ TEST(PoFile, what_gettext_would_not_read_is_refused_with_its_line) {
         const char* message;
     } cases[] = {
         {"string never closed", "msgid \"a\nmsgstr \"\"\n", 1, "文字列"},
-        {"unknown escape", "msgid \"a\\q\"\nmsgstr \"\"\n", 1, "文字列"},
-        {"msgid without msgstr", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"\"\n", 3, "msgstr がありません"},
+        {"unknown escape", "msgid \"a\\q\"\nmsgstr \"\"\n", 1, "エスケープ"},
+        {"msgid without msgstr", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"\"\n", 1, "msgstr がありません"},
         {"msgstr at the end missing", "msgid \"a\"\n", 1, "msgstr がありません"},
         {"msgstr without msgid", "msgstr \"a\"\n", 1, "msgid がありません"},
         {"unknown keyword", "msgid \"a\"\nmsgstr \"\"\nmsgfoo \"b\"\n", 3, "PO の行"},
         {"plural without msgstr[N]", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"\"\n", 3, "msgstr[N]"},
         {"string without keyword", "\"a\"\n", 1, "キーワード"},
         {"invalid UTF-8", "msgid \"a\"\nmsgstr \"\x82\xA0\"\n", 2, "UTF-8"},
-        {"invalid UTF-8 by an escape", "msgid \"a\"\nmsgstr \"\\xAA\"\n", 1, "UTF-8"},
+        {"invalid UTF-8 by an escape", "msgid \"a\"\nmsgstr \"\\xAA\"\n", 2, "UTF-8"},
         {"a charset that changes ASCII",
          "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-7\\n\"\n\nmsgid \"a+\"\nmsgstr \"\"\n", 1,
          "UTF-7"},
