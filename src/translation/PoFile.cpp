@@ -276,6 +276,7 @@ struct UnitInProgress {
     bool begun = false;            // a keyword read: the unit's #~ mark is known
     bool hasString = false;        // the keyword of `step` has its first string
     std::string* target = nullptr; // the string that the next string continues
+    long long keywordLine = 0;     // the line of the keyword of `step`
 };
 
 class PoParser {
@@ -340,6 +341,7 @@ private:
         if ((step == Step::Context || step == Step::Id) && unit_.unit.Line == 0)
             unit_.unit.Line = token.line;
         unit_.step = step;
+        unit_.keywordLine = token.line;
         unit_.hasString = false;
         unit_.target = target;
     }
@@ -493,7 +495,7 @@ private:
     }
 
     void AtEnd() {
-        const long long line = lexer_.LineNumber();
+        const long long line = unit_.keywordLine;
         switch (unit_.step) {
         case Step::None:
             return; // comments after the last unit belong to none; gettext passes over them
@@ -811,6 +813,85 @@ void AppendPoEscaped(std::string& out, std::string_view text) {
             out += static_cast<char>('0' + (c & 7));
         }
     });
+}
+
+namespace {
+
+// Reads the digits at `at`, if any, as a number (0 where none); true where a '$' follows them, which is then
+// passed over: the digits number an argument.
+bool Digits(std::string_view text, std::size_t& at, std::size_t& number) {
+    number = 0;
+    const std::size_t begin = at;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        number = std::min<std::size_t>(number * 10 + static_cast<std::size_t>(text[at] - '0'), 1000);
+    if (at > begin && at < text.size() && text[at] == '$') {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsCFormat(std::string_view text) {
+    std::size_t at = text.find('%');
+    if (at == std::string_view::npos)
+        return false;
+    std::size_t unnumbered = 0;
+    std::vector<bool> numbered; // the arguments named by number
+    // A '*' or a conversion takes an argument: its number, or none.
+    auto take = [&](std::size_t number) {
+        if (number == 0) {
+            ++unnumbered;
+            return;
+        }
+        if (numbered.size() < number)
+            numbered.resize(number);
+        numbered[number - 1] = true;
+    };
+    for (; at != std::string_view::npos; at = text.find('%', at)) {
+        ++at;
+        if (at < text.size() && text[at] == '%') {
+            ++at;
+            continue;
+        }
+        std::size_t number = 0;
+        std::size_t argument = 0;
+        const std::size_t begin = at;
+        if (!Digits(text, at, argument)) {
+            at = begin; // a width, read below
+            argument = 0;
+        }
+        for (; at < text.size() && std::string_view("-+#0'I ").find(text[at]) != std::string_view::npos; ++at)
+            if (text[at] == ' ')
+                return false;                  // "50% off": prose far more often than a format
+        for (int part = 0; part < 2; ++part) { // the width, then the precision
+            if (part == 1) {
+                if (at >= text.size() || text[at] != '.')
+                    break;
+                ++at;
+            }
+            if (at < text.size() && text[at] == '*') {
+                ++at;
+                Digits(text, at, number) ? take(number) : take(0);
+            } else {
+                Digits(text, at, number);
+            }
+        }
+        while (at < text.size() && std::string_view("hlLqjzZt").find(text[at]) != std::string_view::npos)
+            ++at;
+        if (at >= text.size())
+            return false;
+        const char conversion = text[at++];
+        if (conversion == 'm')
+            continue; // glibc's strerror(errno): no argument
+        if (std::string_view("diouxXeEfFgGaAcCsSpn").find(conversion) == std::string_view::npos)
+            return false;
+        take(argument);
+    }
+    if (!numbered.empty())
+        return unnumbered == 0 && std::find(numbered.begin(), numbered.end(), false) == numbered.end();
+    return true;
 }
 
 void AppendPoUnit(std::string& out, const PoUnit& unit) {

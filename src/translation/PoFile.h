@@ -49,6 +49,13 @@ PoCatalogue ReadPo(std::string_view bytes);
 // characters as octal escapes; other bytes as they are.
 void AppendPoEscaped(std::string& out, std::string_view text);
 
+// True where `text` is a format string of C's printf as xgettext finds one, so that a writer marks its unit
+// `c-format` and msgfmt --check holds a translation to the same conversions: every '%' begins a conversion that
+// printf takes (%% included), numbered arguments ("%1$s") all or none and without gaps. Prose such as "50% off"
+// or "10% discount", which xgettext takes for the space flag before a conversion, is no format here: a text with
+// a space flag is left unmarked.
+bool IsCFormat(std::string_view text);
+
 // One unit as gettext writes it, lines ended by LF, without wrapping long lines, followed by a blank line.
 void AppendPoUnit(std::string& out, const PoUnit& unit);
 

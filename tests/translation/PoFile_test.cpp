@@ -102,6 +102,117 @@ TEST(PoFile, what_gettext_would_not_read_is_refused_with_its_line) {
     }
 }
 
+// A header that msgfmt --check asks for, five lines: the cases' own lines begin at line 6.
+const std::string kHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                            "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n";
+
+// Small files and what gettext 0.21 makes of them: msgfmt --check's verdict stands beside each. What msgfmt takes
+// is read (the last unit's msgid and msgstr shown), what it refuses is refused at the line it names. Where msgfmt
+// is installed, its verdict on each file is checked as well.
+TEST(PoFile, reads_and_refuses_as_msgfmt_does) {
+    const struct {
+        const char* name;
+        std::string po;
+        const char* msgfmt; // its verdict
+        long long line;     // 0: read
+        const char* text;   // read: the last unit's msgid "|" msgstr; refused: a part of the message
+    } cases[] = {
+        {"a stale #| string begins the next unit",
+         kHeader + "#| msgid \"old\"\nmsgid \"a\"\nmsgstr \"b\"\n\n#| \"cont\"\nmsgid \"c\"\nmsgstr \"d\"\n",
+         "syntax error", 10, "#|"},
+        {"a #| string after a blank line continues",
+         kHeader + "#| msgid \"old\"\n\n#| \" more\"\nmsgid \"a\"\nmsgstr \"b\"\n", "ok", 0, "a|b"},
+        {"a comment between #| and msgid", kHeader + "#| msgid \"old\"\n#, fuzzy\nmsgid \"a\"\nmsgstr \"b\"\n",
+         "syntax error", 7, "msgid"},
+        {"#| msgctxt without #| msgid", kHeader + "#| msgctxt \"c\"\nmsgid \"a\"\nmsgstr \"b\"\n", "syntax error", 7,
+         "#| msgid"},
+        {"#| msgid twice", kHeader + "#| msgid \"x\"\n#| msgid \"y\"\nmsgid \"a\"\nmsgstr \"b\"\n", "syntax error", 7,
+         "msgid"},
+        {"#| msgstr", kHeader + "#| msgstr \"x\"\nmsgid \"a\"\nmsgstr \"b\"\n", "unknown", 6, "msgstr"},
+        {"comments after the last unit",
+         kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n# end\n#~ \n#. x\n#: f.c:1\n#, fuzzy\n#~ # gone\n", "ok", 0, "a|b"},
+        {"a comment right after the last msgstr, no line break at the end",
+         kHeader + "msgid \"a\"\nmsgstr \"b\"\n# end", "ok", 0, "a|b"},
+        {"a #| text after the last unit", kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n#| msgid \"x\"\n", "syntax error", 9,
+         "msgid"},
+        {"an obsolete msgid after the last unit", kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n#~ msgid \"x\"\n",
+         "missing 'msgstr' section", 9, "msgstr がありません"},
+        {"\\'", kHeader + "msgid \"a\\'\"\nmsgstr \"b\"\n", "invalid control sequence", 6, "エスケープ"},
+        {"\\?", kHeader + "msgid \"a\\?\"\nmsgstr \"b\"\n", "invalid control sequence", 6, "エスケープ"},
+        {"\\e", kHeader + "msgid \"a\"\nmsgstr \"\\e\"\n", "invalid control sequence", 7, "エスケープ"},
+        {"\\u", kHeader + "msgid \"a\\u0041\"\nmsgstr \"b\"\n", "invalid control sequence", 6, "エスケープ"},
+        {"\\X", kHeader + "msgid \"a\\X41\"\nmsgstr \"b\"\n", "invalid control sequence", 6, "エスケープ"},
+        {"\\x without digits", kHeader + "msgid \"a\\xg\"\nmsgstr \"b\"\n", "invalid control sequence", 6,
+         "エスケープ"},
+        {"\\8", kHeader + "msgid \"a\\8\"\nmsgstr \"b\"\n", "invalid control sequence", 6, "エスケープ"},
+        {"the escapes msgfmt takes; a NUL ends a string's text",
+         kHeader + "msgid \"e\"\nmsgstr \"\\a\\b\\f\\v\\r|\\x41\\x4142|\\101\\1234\\477|\\\\\\\"|a\\0b\" \"c\"\n", "ok",
+         0, "e|\a\b\f\v\r|AB|AS4?|\\\"|ac"},
+        {"keywords on one line, a lone CR between", kHeader + "msgid \"a\" msgstr \"b\"\rmsgid\t\"c\"msgstr\"d\"\n",
+         "ok", 0, "c|d"},
+        {"a string after a blank line continues", kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n\"c\"\n", "ok", 0, "a|bc"},
+        {"msgstr [ 00 ] spaced", kHeader + "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr [ 00 ] \"x\"\nmsgstr[1] \"y\"\n",
+         "ok", 0, "a|x"},
+        {"#~ msgid, then msgstr", kHeader + "#~ msgid \"a\"\nmsgstr \"b\"\n", "inconsistent use of #~", 7, "#~"},
+        {"msgid, then #~ msgstr", kHeader + "msgid \"a\"\n#~ msgstr \"b\"\n", "inconsistent use of #~", 7, "#~"},
+        {"#| before an obsolete unit", kHeader + "#| msgid \"x\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n",
+         "inconsistent use of #~", 7, "#~"},
+        {"#~| before an obsolete unit", kHeader + "#~| msgid \"x\"\n#~ msgid \"a\"\n#~ \"a\"\n#~msgstr \"b\"\n", "ok",
+         0, "aa|b"},
+        {"first msgstr[N] not 0", kHeader + "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"x\"\n",
+         "first plural form has nonzero index", 8, "0"},
+        {"msgstr[N] with a gap", kHeader + "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"x\"\nmsgstr[2] \"y\"\n",
+         "plural form has wrong index", 9, "順"},
+        {"msgstr[0] without msgid_plural", kHeader + "msgid \"a\"\nmsgstr[0] \"x\"\n", "missing 'msgid_plural' section",
+         7, "msgid_plural"},
+        {"msgstr after msgid_plural", kHeader + "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr \"x\"\n", "syntax error", 8,
+         "msgstr[N]"},
+        {"msgid_plural without msgstr[N]", kHeader + "msgid \"a\"\nmsgid_plural \"as\"\n", "missing 'msgstr[]' section",
+         6, "msgstr[N]"},
+        {"a comment between msgid and msgstr", kHeader + "msgid \"a\"\n# c\nmsgstr \"b\"\n", "missing 'msgstr' section",
+         6, "msgstr がありません"},
+        {"a comment between msgctxt and msgid", kHeader + "msgctxt \"x\"\n# c\nmsgid \"a\"\nmsgstr \"b\"\n",
+         "syntax error", 7, "msgid"},
+        {"msgctxt without msgid", kHeader + "msgctxt \"x\"\nmsgstr \"b\"\n", "syntax error", 7, "msgid"},
+        {"a unit twice", kHeader + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
+         "duplicate message definition", 9, "同じ"},
+        {"a unit and an obsolete one alike", kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n#~ msgid \"a\"\n#~ msgstr \"c\"\n",
+         "duplicate message definition", 9, "同じ"},
+        {"an empty msgctxt is a context",
+         kHeader + "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"\"\nmsgid \"a\"\nmsgstr \"c\"\n", "ok", 0, "a|c"},
+        {"a keyword in capitals", kHeader + "MSGID \"a\"\nmsgstr \"b\"\n", "unknown", 6, "PO の行"},
+        {"domain", kHeader + "domain \"d\"\nmsgid \"a\"\nmsgstr \"b\"\n", "directive ignored", 6, "domain"},
+        {"bytes that are no UTF-8 in a string", kHeader + "msgid \"a\"\nmsgstr \"\x82\xA0\"\n",
+         "invalid multibyte sequence", 7, "UTF-8"},
+        {"bytes that are no UTF-8 in a comment", kHeader + "# \x82\xA0\nmsgid \"a\"\nmsgstr \"b\"\n", "ok", 0, "a|b"},
+        {"a byte order mark", "\xEF\xBB\xBF" + kHeader + "msgid \"a\"\nmsgstr \"b\"\n", "syntax error", 1, "BOM"},
+    };
+    const bool haveMsgfmt = testtools::Have("msgfmt");
+    const testtools::ScratchDir dir("po_cases");
+    for (const auto& c : cases) {
+        const translation::PoCatalogue po = translation::ReadPo(c.po);
+        if (c.line == 0) {
+            ASSERT_FALSE(po.ErrorLine) << c.name << ": " << *po.ErrorLine << ": " << po.Error;
+            ASSERT_FALSE(po.Units.empty()) << c.name;
+            const PoUnit& last = po.Units.back();
+            EXPECT_EQ(last.Id + "|" + (last.Strings.empty() ? "" : last.Strings[0]), c.text) << c.name;
+        } else {
+            ASSERT_TRUE(po.ErrorLine) << c.name;
+            EXPECT_EQ(*po.ErrorLine, c.line) << c.name << ": " << po.Error;
+            EXPECT_NE(po.Error.find(c.text), std::string::npos) << c.name << ": " << po.Error;
+        }
+        if (haveMsgfmt) {
+            const std::string file = dir.Write("case.po", c.po);
+            const std::string said = testtools::Output("msgfmt --check -o /dev/null " + testtools::Quote(file) +
+                                                       " 2>&1 | grep -v 'header field'");
+            EXPECT_EQ(said.empty(), c.line == 0) << c.name << ": msgfmt says " << said;
+            if (c.line != 0) {
+                EXPECT_NE(said.find(c.msgfmt), std::string::npos) << c.name << ": msgfmt says " << said;
+            }
+        }
+    }
+}
+
 TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
     // The Windows programs carry ICU's data trimmed to the code pages they need: there, such a file is refused
     // with the request to save it as UTF-8.
