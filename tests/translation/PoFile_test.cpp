@@ -1,5 +1,9 @@
 #include "PoFile.h"
 
+#include "BilingualExport.h"
+#include "Carry.h"
+#include "Merge.h"
+
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +215,102 @@ TEST(PoFile, reads_and_refuses_as_msgfmt_does) {
             }
         }
     }
+}
+
+// C's printf formats as xgettext finds them in a C file, but for prose with a '%' before a space: xgettext takes
+// "50% off" for the space flag and the conversion %o, and msgfmt --check would then refuse "50%オフ".
+TEST(PoFile, a_c_format_is_found_as_xgettext_finds_it_but_for_prose) {
+    const struct {
+        const char* text;
+        bool ours;
+        bool xgettext;
+    } cases[] = {
+        {"%d files", true, true},
+        {"%s", true, true},
+        {"%5.2f", true, true},
+        {"%zu", true, true},
+        {"%lld", true, true},
+        {"100%%", true, true},
+        {"%%d", true, true},
+        {"%-10s|", true, true},
+        {"%*d", true, true},
+        {"%.*s", true, true},
+        {"%1$s %2$d", true, true},
+        {"%1$*2$d", true, true},
+        {"%#x %+d %'d %0d", true, true},
+        {"%hhd %jd %Lf %qd", true, true},
+        {"%c %C %S %p %n %m", true, true},
+        {"%e %E %g %G %a %A", true, true},
+        {"%x %X %o %u %i", true, true},
+        {"no percent", false, false},
+        {"100%", false, false},
+        {"a % b", false, false},
+        {"%s %", false, false},
+        {"%5%", false, false},
+        {"%q", false, false},
+        {"%1$s %s", false, false},
+        {"%2$s", false, false},
+        {"%<PRId64>", false, true},
+        {"50% off", false, true},
+        {"10% discount", false, true},
+        {"% d", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translation::IsCFormat(c.text), c.ours) << c.text;
+    if (!testtools::Have("xgettext"))
+        GTEST_SKIP() << "gettext (xgettext) is not installed: scripts/install-deps installs it";
+    const testtools::ScratchDir dir("po_cformat");
+    std::string program = "void f(void) {\n";
+    for (const auto& c : cases)
+        program += std::string("_(\"") + c.text + "\");\n";
+    const std::string source = dir.Write("f.c", program + "}\n");
+    ASSERT_EQ(testtools::Run("xgettext -k_ -o " + testtools::Quote(dir.Path("f.pot")) + " " + testtools::Quote(source)),
+              0);
+    const translation::PoCatalogue pot = translation::ReadPo(testtools::ReadAll(dir.Path("f.pot")));
+    ASSERT_FALSE(pot.ErrorLine) << pot.Error;
+    for (const auto& c : cases) {
+        const auto unit =
+            std::find_if(pot.Units.begin(), pot.Units.end(), [&c](const PoUnit& u) { return u.Id == c.text; });
+        ASSERT_NE(unit, pot.Units.end()) << c.text;
+        const bool marked = std::find(unit->Flags.begin(), unit->Flags.end(), "c-format") != unit->Flags.end();
+        EXPECT_EQ(marked, c.xgettext) << c.text;
+    }
+}
+
+// The bilingual PO marks a unit whose original is a format c-format beside fuzzy, and writes the previous text's
+// context, as xgettext and msgmerge --previous write them; msgfmt --check then takes the file and refuses it once a
+// translation drops a conversion.
+TEST(PoFile, the_bilingual_po_marks_formats_and_previous_contexts_as_gettext_does) {
+    const strio::StrList base = {{"A", "%d files"}, {"B", "Open"}, {"C", "50% off"}, {"D", "%s saved"}};
+    const strio::StrList next = {{"A", "%d files found"}, {"B", "Open"}, {"C", "50% off"}, {"D", "%s saved"}};
+    const strio::StrList old = {{"A", "%d fichiers"}, {"B", "Ouvrir"}, {"C", "50% de remise"}, {"D", "%s enregistre"}};
+    table::ComparisonTable rows;
+    table::MergeStrings(rows, base);
+    table::MergeStrings(rows, next);
+    const strio::PackedStrList original(base);
+    const strio::PackedStrList translation(old);
+    const translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, translation);
+    std::string po;
+    translation::WriteBilingualPo(carried, original, translation::BilingualHeader{"new.str", "fr"},
+                                  [&po](std::string_view bytes) { po += bytes; });
+    EXPECT_NE(po.find("#, fuzzy, c-format\n#| msgctxt \"A\"\n#| msgid \"%d files\"\nmsgctxt \"A\"\n"
+                      "msgid \"%d files found\"\n"),
+              std::string::npos)
+        << po;
+    EXPECT_NE(po.find("#, c-format\nmsgctxt \"D\"\n"), std::string::npos) << po;
+    EXPECT_NE(po.find("同一\nmsgctxt \"C\"\n"), std::string::npos) << po; // no flags: prose
+    const translation::PoCatalogue read = translation::ReadPo(po);
+    ASSERT_FALSE(read.ErrorLine) << read.Error;
+    if (!testtools::Have("msgfmt"))
+        GTEST_SKIP() << "gettext (msgfmt) is not installed: scripts/install-deps installs it";
+    const testtools::ScratchDir dir("po_bilingual");
+    const std::string check = "msgfmt --check -o /dev/null ";
+    EXPECT_EQ(testtools::Run(check + testtools::Quote(dir.Write("ok.po", po)) + " 2> /dev/null"), 0) << po;
+    std::string dropped = po;
+    dropped.replace(dropped.find("msgstr \"%s enregistre\""), 22, "msgstr \"enregistré\"");
+    const std::string said =
+        testtools::Output("(" + check + testtools::Quote(dir.Write("dropped.po", dropped)) + " 2>&1)");
+    EXPECT_NE(said.find("format specification"), std::string::npos) << said;
 }
 
 TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
