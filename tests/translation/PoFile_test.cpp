@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -368,37 +370,139 @@ TEST(PoFile, every_text_comes_back_from_the_writer_to_the_reader) {
     }
 }
 
-// The system's Japanese catalogues, turned into PO files by msgunfmt: what our reader reads of each, written out
-// again, is what msgcat reads of the file itself, unit for unit (msgcat writes both the same way, so any text,
-// flag or unit read otherwise shows as a difference).
-TEST(PoFile, real_catalogues_read_as_msgcat_reads_them) {
-    if (!testtools::Have("msgunfmt") || !testtools::Have("msgcat"))
-        GTEST_SKIP() << "gettext (msgunfmt, msgcat) is not installed: scripts/install-deps installs it";
+// What of a unit msgcat's reading and ours must agree on: its texts, its flags and its #~ mark.
+std::string Texts(const PoUnit& u) {
+    std::string t = u.Obsolete ? "#~" : "";
+    for (const std::optional<std::string>* text : {&u.PreviousContext, &u.PreviousId, &u.PreviousIdPlural, &u.Context})
+        t += *text ? "[" + **text + "]" : "-";
+    t += "[" + u.Id + "]" + (u.IdPlural ? "[" + *u.IdPlural + "]" : "-");
+    for (const std::string& text : u.Strings)
+        t += "{" + text + "}";
+    for (const std::string& flag : u.Flags)
+        t += "," + flag;
+    return t;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every fifth unit made obsolete and every fifth (another) given a previous text, as msgmerge leaves them.
+std::string WithObsoleteAndPrevious(const std::string& po) {
+    std::string out;
+    std::size_t unit = 0;
+    for (std::size_t begin = 0; begin < po.size(); ++unit) {
+        std::size_t end = po.find("\n\n", begin);
+        end = end == std::string::npos ? po.size() : end + 2;
+        std::string text = po.substr(begin, end - begin);
+        begin = end;
+        if (unit % 5 == 1) {
+            std::string marked;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t eol = text.find('\n', at) + 1;
+                const std::string line = text.substr(at, eol - at);
+                marked += (line[0] == '#' || line == "\n" ? "" : "#~ ") + line;
+                at = eol;
+            }
+            text = marked;
+        } else if (unit % 5 == 2) {
+            std::size_t at = text.find("\nmsg");
+            at = at == std::string::npos ? 0 : at + 1;
+            if (text.compare(0, 3, "msg") == 0)
+                at = 0;
+            text.insert(at, text.find("\nmsgid_plural") != std::string::npos
+                                ? "#| msgid \"then\"\n#| msgid_plural \"thens\"\n"
+                                : "#| msgid \"then\"\n#| \" and now\"\n");
+        }
+        out += text;
+    }
+    return out;
+}
+
+// The system's Japanese catalogues, made into PO files by msgunfmt, and changed as editors and gettext's own tools
+// change such files: where msgfmt --check takes a file, our reader reads the units that msgcat reads of it (from
+// its UTF-8 output, written without wrapping: the plainest PO there is); where msgfmt refuses it, so do we.
+TEST(PoFile, catalogues_and_their_changes_read_as_gettext_reads_them) {
+    for (const char* tool : {"msgunfmt", "msgfmt", "msgcat", "msgconv"})
+        if (!testtools::Have(tool))
+            GTEST_SKIP() << "gettext (" << tool << ") is not installed: scripts/install-deps installs it";
     const std::filesystem::path folder = "/usr/share/locale/ja/LC_MESSAGES";
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no Japanese catalogues in " << folder;
     const testtools::ScratchDir dir("po_catalogues");
-    int read = 0;
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        if (file.path().extension() != ".mo")
-            continue;
-        const std::string po = dir.Path(file.path().stem().string() + ".po");
-        if (testtools::Run("msgunfmt " + testtools::Quote(file.path().string()) + " -o " + testtools::Quote(po)) != 0)
-            continue;
-        const translation::PoCatalogue catalogue = translation::ReadPo(testtools::ReadAll(po));
-        ASSERT_FALSE(catalogue.ErrorLine) << po << ":" << *catalogue.ErrorLine << ": " << catalogue.Error;
-        std::string again;
-        for (const PoUnit& unit : catalogue.Units)
-            translation::AppendPoUnit(again, unit);
-        const std::string ours = dir.Write("ours.po", again);
-        // Both in UTF-8, which is what our reader gives of a file in another charset.
-        const std::string msgcat = "msgcat --no-wrap -t UTF-8 ";
-        EXPECT_TRUE(testtools::Output(msgcat + testtools::Quote(ours)) ==
-                    testtools::Output(msgcat + testtools::Quote(po)))
-            << file.path() << ": what we read differs from what msgcat reads";
-        ++read;
+    int checked = 0;
+    int accepted = 0;
+    std::map<std::string, int> converted; // charset: catalogues msgconv could write in it
+    // `file` as gettext reads it and as we do; `name` tells the case.
+    auto compare = [&](const std::string& name, const std::string& file, bool shiftJis) {
+        ++checked;
+        const bool msgfmt =
+            testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file) + " 2> /dev/null") == 0;
+        translation::PoCatalogue ours = translation::ReadPo(testtools::ReadAll(file));
+        if (!msgfmt) {
+            EXPECT_TRUE(ours.ErrorLine) << name << ": msgfmt refuses it, we read it";
+            return;
+        }
+        ++accepted;
+        ASSERT_FALSE(ours.ErrorLine) << name << ":" << *ours.ErrorLine << ": " << ours.Error;
+        std::string plain = testtools::Output("msgcat --no-wrap -t UTF-8 " + testtools::Quote(file));
+        // glibc's Shift_JIS reads 0x5C and 0x7E as ¥ and ‾ in a text that is not ASCII alone (and as \ and ~ in
+        // one that is, and in the file's syntax); both are ASCII here, as in the code page.
+        if (shiftJis)
+            plain = Replaced(Replaced(plain, "¥", "\\\\"), "‾", "~");
+        ASSERT_FALSE(plain.empty()) << name << ": msgcat writes nothing";
+        translation::PoCatalogue theirs = translation::ReadPo(plain);
+        ASSERT_FALSE(theirs.ErrorLine) << name << ": msgcat's output:" << *theirs.ErrorLine << ": " << theirs.Error;
+        // msgcat writes the obsolete units last.
+        for (translation::PoCatalogue* read : {&ours, &theirs})
+            std::stable_partition(read->Units.begin(), read->Units.end(), [](const PoUnit& u) { return !u.Obsolete; });
+        ASSERT_EQ(ours.Units.size(), theirs.Units.size()) << name;
+        for (std::size_t i = 0; i < ours.Units.size(); ++i)
+            ASSERT_EQ(Texts(ours.Units[i]), Texts(theirs.Units[i])) << name << ", unit " << i;
+    };
+    // A catalogue in Latin letters, for ISO-8859-1 (the Japanese ones have no text in it).
+    std::vector<std::pair<std::string, std::string>> catalogues = {
+        {"latin", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                  "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                  "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d fichier\"\n"
+                  "msgstr[1] \"%d fichiers\"\n\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Ouvrir \\\"à côté\\\"\"\n\n"
+                  "msgid \"naive\\n\"\nmsgstr \"naïf\\n\"\n"}};
+    for (const char* name : {"grep", "findutils", "dpkg"}) {
+        const std::string mo = (folder / (std::string(name) + ".mo")).string();
+        const std::string po = dir.Path(std::string(name) + ".po");
+        if (std::filesystem::exists(mo) &&
+            testtools::Run("msgunfmt " + testtools::Quote(mo) + " -o " + testtools::Quote(po)) == 0)
+            catalogues.emplace_back(name, testtools::ReadAll(po));
     }
-    EXPECT_GT(read, 0);
+    ASSERT_GT(catalogues.size(), 1u) << "none of the catalogues chosen is installed";
+    for (const auto& [name, po] : catalogues) {
+        compare(name, dir.Write("as_is.po", po), false);
+        compare(name + " with comments at the end", dir.Write("end.po", po + "\n# end\n#~ \n#, fuzzy\n#. x\n"), false);
+        compare(name + " with CR LF", dir.Write("crlf.po", Replaced(po, "\n", "\r\n")), false);
+        compare(name + " with a BOM", dir.Write("bom.po", "\xEF\xBB\xBF" + po), false);
+        compare(name + " with obsolete and previous units", dir.Write("old.po", WithObsoleteAndPrevious(po)), false);
+        const std::string wrapped = dir.Path("wrapped.po");
+        testtools::Run("msgcat --width=30 -o " + testtools::Quote(wrapped) + " " +
+                       testtools::Quote(dir.Path("as_is.po")));
+        compare(name + " wrapped at 30 columns", wrapped, false);
+        for (const char* charset : {"SHIFT_JIS", "CP932", "EUC-JP", "ISO-8859-1"}) {
+            const std::string file = dir.Path(std::string("in_") + charset + ".po");
+            if (testtools::Run(std::string("msgconv -t ") + charset + " -o " + testtools::Quote(file) + " " +
+                               testtools::Quote(dir.Path("as_is.po")) + " 2> /dev/null") != 0)
+                continue; // a character the charset lacks
+            ++converted[charset];
+            compare(name + " in " + charset, file, std::string(charset) == "SHIFT_JIS");
+            compare(name + " in " + charset + " with obsolete and previous units",
+                    dir.Write("old_in.po", WithObsoleteAndPrevious(testtools::ReadAll(file))),
+                    std::string(charset) == "SHIFT_JIS");
+        }
+    }
+    for (const char* charset : {"SHIFT_JIS", "CP932", "EUC-JP", "ISO-8859-1"})
+        EXPECT_GT(converted[charset], 0) << "no catalogue in " << charset;
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, checked); // the BOM
 }
 
 } // namespace
