@@ -25,18 +25,24 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// The charset that a header's Content-Type names, or empty.
-std::string HeaderCharset(std::string_view header) {
+// Where the charset that a header's Content-Type names stands in it, and its length; npos where it names none.
+std::pair<std::size_t, std::size_t> CharsetPlace(std::string_view header) {
     std::string lower(header);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::size_t at = lower.find("charset=");
     if (at == std::string::npos)
-        return {};
+        return {std::string::npos, 0};
     std::size_t end = at + 8;
     // In a file's bytes the value ends at the escape \n or the closing quotation mark.
     while (end < header.size() && std::string_view("\n; \t\\\"").find(header[end]) == std::string_view::npos)
         ++end;
-    return std::string(header.substr(at + 8, end - at - 8));
+    return {at + 8, end - at - 8};
+}
+
+// The charset that a header's Content-Type names, or empty.
+std::string HeaderCharset(std::string_view header) {
+    const auto [at, size] = CharsetPlace(header);
+    return at == std::string::npos ? std::string() : std::string(header.substr(at, size));
 }
 
 bool IsUtf8Charset(std::string charset) {
@@ -253,10 +259,10 @@ PoCatalogue ReadPo(std::string_view bytes) {
     // Its texts are UTF-8 now, and the header says so.
     for (PoUnit& unit : converted.Units)
         if (unit.IsHeader()) {
-            const std::string named = "charset=" + charset;
-            if (const std::size_t at = unit.Strings.empty() ? std::string::npos : unit.Strings[0].find(named);
+            if (const auto [at, size] =
+                    unit.Strings.empty() ? std::pair(std::string::npos, std::size_t{0}) : CharsetPlace(unit.Strings[0]);
                 at != std::string::npos)
-                unit.Strings[0].replace(at, named.size(), "charset=UTF-8");
+                unit.Strings[0].replace(at, size, "UTF-8");
             break;
         }
     if (marksBad)

@@ -332,6 +332,32 @@ TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
     EXPECT_EQ(c.Units[1].Line, 4);
 }
 
+// Shift_JIS and CP932 as gettext reads them: a second byte 0x5C is no backslash, the ASCII bytes are themselves
+// (ICU's converter swaps 0x1A, 0x1C and 0x7F), and the six characters where the two differ are each its own.
+TEST(PoFile, a_file_in_shift_jis_or_cp932_is_read_as_gettext_reads_it) {
+    const struct {
+        const char* charset;
+        const char* text; // of 表〜\x1A
+    } cases[] = {{"SHIFT_JIS", "表\u301C\x1A"},
+                 {"Shift_JIS", "表\u301C\x1A"},
+                 {"SJIS", "表\u301C\x1A"},
+                 {"CP932", "表\uFF5E\x1A"},
+                 {"Windows-31J", "表\uFF5E\x1A"}};
+    for (const auto& c : cases) {
+        const std::string header =
+            std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; Charset=") + c.charset + "\\n\"\n\n";
+        const translation::PoCatalogue po =
+            translation::ReadPo(header + "msgid \"\x95\x5C\x81\x60\x1A\"\nmsgstr \"\"\n");
+        ASSERT_FALSE(po.ErrorLine) << c.charset << ": " << po.Error;
+        ASSERT_EQ(po.Units.size(), 2u) << c.charset;
+        EXPECT_EQ(po.Units[1].Id, c.text) << c.charset;
+        EXPECT_EQ(po.Units[0].Strings[0], "Content-Type: text/plain; Charset=UTF-8\n") << c.charset;
+        const translation::PoCatalogue bad = translation::ReadPo(header + "msgid \"a\"\nmsgstr \"\x81\x20\"\n");
+        ASSERT_TRUE(bad.ErrorLine) << c.charset;
+        EXPECT_EQ(*bad.ErrorLine, 4) << c.charset;
+    }
+}
+
 TEST(PoFile, every_text_comes_back_from_the_writer_to_the_reader) {
     const std::vector<std::string> texts = {"",
                                             "\"",
