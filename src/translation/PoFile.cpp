@@ -124,10 +124,10 @@ template <typename Bad> std::optional<long long> FirstUnitWhere(const PoCatalogu
     return std::nullopt;
 }
 
-// The line of the first unit that repeats an earlier one's msgctxt and msgid (obsolete units too), or none: msgfmt
-// and msgcat refuse such a file. Hashes sorted side by side rather than a set of a node per unit: a million units
-// cost a sort of 16-byte pairs.
-std::optional<long long> FirstRepeated(const std::vector<PoUnit>& units) {
+// The first unit that repeats an earlier one's msgctxt and msgid (obsolete units too) and that earlier one, or
+// none: msgfmt and msgcat refuse such a file. Hashes sorted side by side rather than a set of a node per unit: a
+// million units cost a sort of 16-byte pairs.
+std::optional<std::pair<std::size_t, std::size_t>> FirstRepeated(const std::vector<PoUnit>& units) {
     const std::hash<std::string_view> hash;
     std::vector<std::pair<std::size_t, std::size_t>> keys(units.size()); // hash, index
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -135,7 +135,7 @@ std::optional<long long> FirstRepeated(const std::vector<PoUnit>& units) {
         keys[i] = {hash(u.Id) * 31 + (u.Context ? hash(*u.Context) + 1 : 0), i};
     }
     std::sort(keys.begin(), keys.end());
-    std::optional<std::size_t> first;
+    std::optional<std::pair<std::size_t, std::size_t>> first; // the repeating unit, the repeated one
     for (std::size_t k = 0; k < keys.size();) {
         std::size_t end = k + 1;
         while (end < keys.size() && keys[end].first == keys[k].first)
@@ -144,12 +144,12 @@ std::optional<long long> FirstRepeated(const std::vector<PoUnit>& units) {
             for (std::size_t j = i + 1; j < end; ++j) {
                 const PoUnit& a = units[keys[i].second];
                 const PoUnit& b = units[keys[j].second];
-                if (a.Id == b.Id && a.Context == b.Context && (!first || keys[j].second < *first))
-                    first = keys[j].second;
+                if (a.Id == b.Id && a.Context == b.Context && (!first || keys[j].second < first->first))
+                    first = std::pair(keys[j].second, keys[i].second);
             }
         k = end;
     }
-    return first ? std::optional<long long>(units[*first].Line) : std::nullopt;
+    return first;
 }
 
 std::string Upper(std::string text) {
@@ -218,8 +218,14 @@ void Refuse(PoCatalogue& catalogue, long long line, std::string_view message) {
 void RefuseRepeated(PoCatalogue& catalogue) {
     if (catalogue.ErrorLine)
         return;
-    if (const std::optional<long long> line = FirstRepeated(catalogue.Units))
-        Refuse(catalogue, *line, "同じ msgctxt と msgid のメッセージが前にもあります");
+    if (const auto repeated = FirstRepeated(catalogue.Units)) {
+        const PoUnit& unit = catalogue.Units[repeated->first];
+        const std::string earlier = std::to_string(catalogue.Units[repeated->second].Line);
+        Refuse(catalogue, unit.Line,
+               unit.Context
+                   ? "msgctxt「" + *unit.Context + "」、msgid も同じメッセージが " + earlier + " 行にもあります"
+                   : "msgid「" + unit.Id + "」のメッセージが " + earlier + " 行にもあります");
+    }
 }
 
 } // namespace

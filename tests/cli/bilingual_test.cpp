@@ -258,7 +258,7 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
                                     po.substr(po.find("msgstr \"Yes\"") + 12)),
          "--original " + v2_, "識別「A」の訳文に Shift_JIS にない文字「😀」"},
         {"a unit twice", dir_.Write("twice.po", po + "msgctxt \"A\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n"),
-         "--original " + v2_, "識別「A」"},
+         "--original " + v2_, "msgctxt「A」"},
         {"broken XML", dir_.Write("broken.xlf", "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\">\n<file>\n</xliff>"),
          "--original " + v2_, "broken.xlf:4: XML"},
     };
