@@ -13,12 +13,14 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
+// The characters that gettext's lexer passes over between tokens, the line break but one.
+constexpr std::string_view kSpace = " \t\r\f\v";
+
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
+    const std::size_t begin = s.find_first_not_of(kSpace);
+    if (begin == std::string_view::npos)
+        return {};
+    return s.substr(begin, s.find_last_not_of(kSpace) + 1 - begin);
 }
 
 bool IsOctal(char c) {
@@ -196,7 +198,7 @@ private:
         if (end == std::string_view::npos)
             end = bytes_.size();
         comment.text = bytes_.substr(pos_, end - pos_);
-        if (!comment.text.empty() && comment.text.back() == '\r')
+        while (!comment.text.empty() && comment.text.back() == '\r')
             comment.text.remove_suffix(1);
         pos_ = end;
         return comment;
@@ -299,7 +301,6 @@ private:
         unit_ = UnitInProgress();
     }
 
-    // A string for the unit's current keyword; a "#|" string for a previous one.
     // gettext takes a unit only whole in #~ lines or whole out of them.
     bool SameMark(const Lexeme& token) {
         if (!unit_.begun || token.obsolete == unit_.unit.Obsolete)
@@ -308,6 +309,7 @@ private:
         return false;
     }
 
+    // A string for the unit's current keyword; a "#|" string for a previous one.
     void String(const Lexeme& token, bool previous) {
         if (!SameMark(token))
             return;
@@ -462,15 +464,12 @@ private:
     void Comment(std::string_view text) {
         PoUnit& u = unit_.unit;
         if (StartsWith(text, ",")) {
-            std::string_view flags = text.substr(1);
-            while (!flags.empty()) {
-                const std::size_t comma = flags.find(',');
-                const std::string_view flag = Trim(flags.substr(0, comma));
-                if (!flag.empty())
-                    u.Flags.emplace_back(flag);
-                if (comma == std::string_view::npos)
-                    break;
-                flags.remove_prefix(comma + 1);
+            // Flags are words between commas and spaces, as gettext reads them.
+            static constexpr std::string_view kBetween = ", \t\r\f\v";
+            for (std::size_t at = text.find_first_not_of(kBetween, 1); at != std::string_view::npos;) {
+                const std::size_t end = std::min(text.find_first_of(kBetween, at), text.size());
+                u.Flags.emplace_back(text.substr(at, end - at));
+                at = text.find_first_not_of(kBetween, end);
             }
         } else if (StartsWith(text, ".")) {
             u.ExtractedComments.emplace_back(Trim(text.substr(1)));
