@@ -118,8 +118,8 @@ const std::vector<RoundTrip> kRoundTrips = {
     {"po_edits",
      "tr2.po",
      {{"%d\\t。\"\nmsgstr \"\"", "%d\\t。\"\nmsgstr \"New \\\"<b>\\\" & \\\\ %d\\t.\""},
-      {"#, fuzzy\n#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No\"",
-       "#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No!\""},
+      {"#, fuzzy\n#| msgctxt \"B\"\n#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No\"",
+       "#| msgctxt \"B\"\n#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No!\""},
       {"msgstr \"Yes\"", "msgstr \"Yes!\""},
       {"msgctxt \"DUP\"\nmsgid \"しめる\"\nmsgstr \"Close 1\"", "msgctxt \"DUP\"\nmsgid \"しめる\"\nmsgstr \"Shut\""},
       {"#. 状態：同一\nmsgctxt \"DUP ‹2›\"\nmsgid \"しめる\"\nmsgstr \"Close 2\"\n\n", ""},
@@ -251,7 +251,7 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
         std::string args;
         const char* message;
     } cases[] = {
-        {"made for another version", dir_.Path("tr2.po"), "--original " + v1_, "tr2.po:21: 識別「B」"},
+        {"made for another version", dir_.Path("tr2.po"), "--original " + v1_, "tr2.po:22: 識別「B」"},
         {"no original", dir_.Path("tr2.po"), "", "--original"},
         {"a character Shift_JIS lacks",
          dir_.Write("emoji.po", po.substr(0, po.find("msgstr \"Yes\"")) + "msgstr \"Yes 😀\"" +
