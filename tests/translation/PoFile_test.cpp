@@ -525,6 +525,18 @@ TEST(PoFile, catalogues_and_their_changes_read_as_gettext_reads_them) {
                     std::string(charset) == "SHIFT_JIS");
         }
     }
+    // The real translations keep their originals' conversions: marked c-format as our writer marks them, msgfmt
+    // --check takes them all (a text wrongly taken for a format would be refused).
+    for (const auto& [name, po] : catalogues) {
+        std::string marked;
+        for (PoUnit unit : translation::ReadPo(po).Units) {
+            if (!unit.IsHeader() && translation::IsCFormat(unit.Id))
+                unit.Flags.emplace_back("c-format");
+            translation::AppendPoUnit(marked, unit);
+        }
+        const std::string file = dir.Write("marked.po", marked);
+        EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file)), 0) << name;
+    }
     for (const char* charset : {"SHIFT_JIS", "CP932", "EUC-JP", "ISO-8859-1"})
         EXPECT_GT(converted[charset], 0) << "no catalogue in " << charset;
     EXPECT_GT(accepted, 0);
