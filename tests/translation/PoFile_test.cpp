@@ -312,7 +312,7 @@ TEST(PoFile, the_bilingual_po_marks_formats_and_previous_contexts_as_gettext_doe
     dropped.replace(dropped.find("msgstr \"%s enregistre\""), 22, "msgstr \"enregistré\"");
     const std::string said =
         testtools::Output("(" + check + testtools::Quote(dir.Write("dropped.po", dropped)) + " 2>&1)");
-    EXPECT_NE(said.find("format specification"), std::string::npos) << said;
+    EXPECT_NE(said.find("in 'msgid' and 'msgstr' does not match"), std::string::npos) << said;
 }
 
 TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
