@@ -84,8 +84,15 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
             po.Flags.clear();
             if (unit.State == UnitState::NeedsReview)
                 po.Flags.emplace_back("fuzzy");
+            // So that msgfmt --check holds the translation to the original's conversions.
+            if (IsCFormat(unit.Source))
+                po.Flags.emplace_back("c-format");
             po.PreviousId = std::move(unit.Previous);
             po.Context = UnitContext(unit.Id, unit.Occurrence);
+            // As msgmerge --previous writes it: the previous text's context, the unit's own.
+            po.PreviousContext.reset();
+            if (po.PreviousId)
+                po.PreviousContext = po.Context;
             std::swap(po.Id, unit.Source); // the two buffers stay, for the next units
             std::swap(po.Strings[0], unit.Target);
             AppendPoUnit(text, po);

@@ -12,8 +12,9 @@ namespace translation {
 
 // gettext's PO, UTF-8: a header (charset, Language, the generator), then per entry msgctxt = the ID (UnitContext),
 // msgid = the new original's text, msgstr = the carried translation; a row to translate with a text to start from
-// gets it with the fuzzy flag, an updated row the text it replaced as "#| msgid", every unit a "#." comment with
-// its state and, for a suggestion, its 一致.
+// gets it with the fuzzy flag, an updated row the text it replaced as "#| msgctxt" (its own ID) and "#| msgid", a
+// text that is a C format (IsCFormat) the c-format flag, every unit a "#." comment with its state and, for a
+// suggestion, its 一致.
 void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrList& original,
                       const BilingualHeader& header, const std::function<void(std::string_view)>& write);
 

@@ -2,6 +2,9 @@
 
 #include "CsvReader.h"
 #include "EscapedRuns.h"
+#include "PoGrammar.h"
+
+#include "AnsiCodePage.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -22,121 +25,24 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    return s;
-}
-
-std::string_view Trim(std::string_view s) {
-    s = TrimLeft(s);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool IsOctal(char c) {
-    return c >= '0' && c <= '7';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Appends the strings of `s` ("..." "..." up to the end of the line) to `out`; false where they are no PO
-// strings.
-bool AppendStrings(std::string_view s, std::string& out) {
-    s = TrimLeft(s);
-    if (s.empty())
-        return false;
-    while (!s.empty()) {
-        if (s.front() != '"')
-            return false;
-        std::size_t i = 1;
-        for (;;) {
-            if (i >= s.size())
-                return false; // never closed
-            const char c = s[i];
-            if (c == '"')
-                break;
-            if (c != '\\') {
-                out += c;
-                ++i;
-                continue;
-            }
-            if (++i >= s.size())
-                return false;
-            const char e = s[i++];
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case '\\':
-            case '"':
-            case '\'':
-            case '?':
-                out += e;
-                break;
-            case 'x': {
-                int value = 0;
-                std::size_t digits = 0;
-                for (int h; i < s.size() && (h = HexValue(s[i])) >= 0; ++i, ++digits)
-                    value = (value * 16 + h) & 0xFF;
-                if (digits == 0)
-                    return false;
-                out += static_cast<char>(value);
-                break;
-            }
-            default:
-                if (!IsOctal(e))
-                    return false;
-                int value = e - '0';
-                for (int k = 0; k < 2 && i < s.size() && IsOctal(s[i]); ++k, ++i)
-                    value = value * 8 + (s[i] - '0');
-                out += static_cast<char>(value & 0xFF);
-            }
-        }
-        s = TrimLeft(s.substr(i + 1));
-    }
-    return true;
-}
-
-// The charset that a header's Content-Type names, or empty.
-std::string HeaderCharset(std::string_view header) {
+// Where the charset that a header's Content-Type names stands in it, and its length; npos where it names none.
+std::pair<std::size_t, std::size_t> CharsetPlace(std::string_view header) {
     std::string lower(header);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::size_t at = lower.find("charset=");
     if (at == std::string::npos)
-        return {};
+        return {std::string::npos, 0};
     std::size_t end = at + 8;
     // In a file's bytes the value ends at the escape \n or the closing quotation mark.
     while (end < header.size() && std::string_view("\n; \t\\\"").find(header[end]) == std::string_view::npos)
         ++end;
-    return std::string(header.substr(at + 8, end - at - 8));
+    return {at + 8, end - at - 8};
+}
+
+// The charset that a header's Content-Type names, or empty.
+std::string HeaderCharset(std::string_view header) {
+    const auto [at, size] = CharsetPlace(header);
+    return at == std::string::npos ? std::string() : std::string(header.substr(at, size));
 }
 
 bool IsUtf8Charset(std::string charset) {
@@ -181,232 +87,6 @@ bool ToUtf8(std::string_view bytes, const std::string& charset, std::string& utf
     return true;
 }
 
-class PoParser {
-public:
-    explicit PoParser(std::string_view bytes) : bytes_(bytes) {
-        if (StartsWith(bytes_, "\xEF\xBB\xBF"))
-            bytes_.remove_prefix(3);
-    }
-
-    PoCatalogue Parse() {
-        std::size_t pos = 0;
-        while (pos < bytes_.size() && !catalogue_.ErrorLine) {
-            std::size_t end = bytes_.find('\n', pos);
-            if (end == std::string_view::npos)
-                end = bytes_.size();
-            std::string_view line = bytes_.substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            ++lineNumber_;
-            // Read as it is: whether the bytes are text depends on the header's charset, known at the end.
-            if (!firstInvalid_ && !IsValidUtf8(line))
-                firstInvalid_ = lineNumber_;
-            Line(line);
-            pos = end + 1;
-        }
-        if (!catalogue_.ErrorLine) {
-            if (state_ == State::Str)
-                Finish();
-            else if (state_ != State::None)
-                Fail("msgstr がありません");
-        }
-        return std::move(catalogue_);
-    }
-
-private:
-    enum class State { None, Comments, Ctxt, Id, Plural, Str };
-
-    void Fail(std::string message) {
-        if (catalogue_.ErrorLine)
-            return;
-        catalogue_.ErrorLine = lineNumber_;
-        catalogue_.Error = std::move(message);
-    }
-
-    void Finish() {
-        catalogue_.Units.push_back(std::move(unit_));
-        unit_ = PoUnit();
-        state_ = State::None;
-        target_ = nullptr;
-    }
-
-    // A comment or a previous text: it belongs to the next unit.
-    bool BeforeUnit() {
-        if (state_ == State::Str)
-            Finish();
-        if (state_ != State::None && state_ != State::Comments) {
-            Fail("msgstr がありません");
-            return false;
-        }
-        state_ = State::Comments;
-        return true;
-    }
-
-    void Line(std::string_view line) {
-        const std::string_view trimmed = TrimLeft(line);
-        if (trimmed.empty()) {
-            if (state_ == State::Str)
-                Finish();
-            return;
-        }
-        if (trimmed.front() == '#') {
-            Comment(trimmed);
-            return;
-        }
-        Keyword(trimmed, false);
-    }
-
-    void Comment(std::string_view line) {
-        if (StartsWith(line, "#~")) {
-            std::string_view rest = line.substr(2);
-            if (StartsWith(rest, "|")) {
-                Previous(TrimLeft(rest.substr(1)));
-                return;
-            }
-            rest = TrimLeft(rest);
-            if (rest.empty())
-                return;
-            Keyword(rest, true);
-            return;
-        }
-        if (StartsWith(line, "#|")) {
-            Previous(TrimLeft(line.substr(2)));
-            return;
-        }
-        if (!BeforeUnit())
-            return;
-        previousTarget_ = nullptr;
-        if (StartsWith(line, "#,")) {
-            std::string_view flags = line.substr(2);
-            while (!flags.empty()) {
-                const std::size_t comma = flags.find(',');
-                const std::string_view flag = Trim(flags.substr(0, comma));
-                if (!flag.empty())
-                    unit_.Flags.emplace_back(flag);
-                if (comma == std::string_view::npos)
-                    break;
-                flags.remove_prefix(comma + 1);
-            }
-        } else if (StartsWith(line, "#.")) {
-            unit_.ExtractedComments.emplace_back(TrimLeft(line.substr(2)));
-        } else if (StartsWith(line, "#:")) {
-            unit_.References.emplace_back(TrimLeft(line.substr(2)));
-        } else {
-            std::string_view text = line.substr(1);
-            if (StartsWith(text, " "))
-                text.remove_prefix(1);
-            unit_.TranslatorComments.emplace_back(text);
-        }
-    }
-
-    void Previous(std::string_view rest) {
-        if (!BeforeUnit())
-            return;
-        std::optional<std::string>* target = nullptr;
-        if (StartsWith(rest, "msgctxt"))
-            target = &unit_.PreviousContext, rest.remove_prefix(7);
-        else if (StartsWith(rest, "msgid_plural"))
-            target = &unit_.PreviousIdPlural, rest.remove_prefix(12);
-        else if (StartsWith(rest, "msgid"))
-            target = &unit_.PreviousId, rest.remove_prefix(5);
-        else if (StartsWith(rest, "\"") && previousTarget_)
-            target = previousTarget_;
-        if (!target) {
-            Fail("#| の行として読めません");
-            return;
-        }
-        if (target != previousTarget_)
-            target->emplace();
-        if (!AppendStrings(rest, **target))
-            Fail("文字列として読めません");
-        previousTarget_ = target;
-    }
-
-    void Keyword(std::string_view line, bool obsolete) {
-        if (line.front() == '"') {
-            if (!target_ || obsolete != unit_.Obsolete) {
-                Fail("文字列の前にキーワードがありません");
-                return;
-            }
-            if (!AppendStrings(line, *target_))
-                Fail("文字列として読めません");
-            return;
-        }
-        auto begin = [&](State next) {
-            if (state_ == State::Str)
-                Finish();
-            if (state_ == State::None || state_ == State::Comments) {
-                unit_.Line = lineNumber_;
-                unit_.Obsolete = obsolete;
-            }
-            state_ = next;
-        };
-        std::string_view rest;
-        if (StartsWith(line, "msgctxt") && !StartsWith(line, "msgctxt_")) {
-            if (state_ != State::None && state_ != State::Comments && state_ != State::Str)
-                return Fail("msgstr がありません");
-            begin(State::Ctxt);
-            target_ = &unit_.Context.emplace();
-            rest = line.substr(7);
-        } else if (StartsWith(line, "msgid_plural")) {
-            if (state_ != State::Id)
-                return Fail("msgid_plural の前に msgid がありません");
-            state_ = State::Plural;
-            target_ = &unit_.IdPlural.emplace();
-            rest = line.substr(12);
-        } else if (StartsWith(line, "msgid")) {
-            if (state_ == State::Id || state_ == State::Plural)
-                return Fail("msgstr がありません");
-            begin(State::Id);
-            target_ = &unit_.Id;
-            rest = line.substr(5);
-        } else if (StartsWith(line, "msgstr")) {
-            rest = line.substr(6);
-            const bool indexed = StartsWith(rest, "[");
-            if (state_ != State::Id && state_ != State::Plural && !(state_ == State::Str && indexed))
-                return Fail("msgstr の前に msgid がありません");
-            if (indexed != (unit_.IdPlural.has_value()))
-                return Fail(indexed ? "msgid_plural のない msgstr[N] です" : "msgid_plural には msgstr[N] が要ります");
-            if (indexed) {
-                const std::size_t close = rest.find(']');
-                std::size_t index = 0;
-                if (close == std::string_view::npos || close == 1)
-                    return Fail("msgstr[N] として読めません");
-                for (std::size_t k = 1; k < close; ++k) {
-                    if (rest[k] < '0' || rest[k] > '9' || index > 1000)
-                        return Fail("msgstr[N] として読めません");
-                    index = index * 10 + static_cast<std::size_t>(rest[k] - '0');
-                }
-                if (index != unit_.Strings.size())
-                    return Fail("msgstr[N] の番号が順になっていません");
-                rest = rest.substr(close + 1);
-            }
-            state_ = State::Str;
-            target_ = &unit_.Strings.emplace_back();
-        } else {
-            return Fail("PO の行として読めません");
-        }
-        if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t' && rest.front() != '"'))
-            return Fail("PO の行として読めません");
-        if (!AppendStrings(rest, *target_))
-            Fail("文字列として読めません");
-    }
-
-public:
-    // The first line that is no valid UTF-8, if any.
-    std::optional<long long> FirstInvalid() const noexcept { return firstInvalid_; }
-
-private:
-    std::string_view bytes_;
-    PoCatalogue catalogue_;
-    std::optional<long long> firstInvalid_;
-    PoUnit unit_;
-    State state_ = State::None;
-    std::string* target_ = nullptr; // the string that a line of "..." continues
-    std::optional<std::string>* previousTarget_ = nullptr;
-    long long lineNumber_ = 0;
-};
-
 // A text with line breaks inside is written as gettext writes it: an empty first string, then a string for each
 // line, its line break at its end.
 void AppendPoString(std::string& out, std::string_view prefix, std::string_view keyword, std::string_view text) {
@@ -430,65 +110,172 @@ void AppendPoString(std::string& out, std::string_view prefix, std::string_view 
     }
 }
 
-// The line of the first unit whose strings are no valid UTF-8 (an escape such as \xAA makes any byte), or none.
-std::optional<long long> FirstUnitNotUtf8(const PoCatalogue& catalogue) {
-    auto valid = [](const std::optional<std::string>& text) { return !text || IsValidUtf8(*text); };
+// The line of the first unit that has a string where `bad` holds, or none.
+template <typename Bad> std::optional<long long> FirstUnitWhere(const PoCatalogue& catalogue, Bad bad) {
+    auto any = [&bad](const std::optional<std::string>& text) { return text && bad(*text); };
     for (const PoUnit& unit : catalogue.Units) {
-        bool ok = valid(unit.Context) && IsValidUtf8(unit.Id) && valid(unit.IdPlural) && valid(unit.PreviousContext) &&
-                  valid(unit.PreviousId) && valid(unit.PreviousIdPlural);
+        bool found = any(unit.Context) || bad(unit.Id) || any(unit.IdPlural) || any(unit.PreviousContext) ||
+                     any(unit.PreviousId) || any(unit.PreviousIdPlural);
         for (const std::string& text : unit.Strings)
-            ok = ok && IsValidUtf8(text);
-        if (!ok)
+            found = found || bad(text);
+        if (found)
             return unit.Line;
     }
     return std::nullopt;
 }
 
+// The first unit that repeats an earlier one's msgctxt and msgid (obsolete units too) and that earlier one, or
+// none: msgfmt and msgcat refuse such a file. Hashes sorted side by side rather than a set of a node per unit: a
+// million units cost a sort of 16-byte pairs.
+std::optional<std::pair<std::size_t, std::size_t>> FirstRepeated(const std::vector<PoUnit>& units) {
+    const std::hash<std::string_view> hash;
+    std::vector<std::pair<std::size_t, std::size_t>> keys(units.size()); // hash, index
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const PoUnit& u = units[i];
+        keys[i] = {hash(u.Id) * 31 + (u.Context ? hash(*u.Context) + 1 : 0), i};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::optional<std::pair<std::size_t, std::size_t>> first; // the repeating unit, the repeated one
+    for (std::size_t k = 0; k < keys.size();) {
+        std::size_t end = k + 1;
+        while (end < keys.size() && keys[end].first == keys[k].first)
+            ++end;
+        for (std::size_t i = k; i + 1 < end; ++i) // in file order within one hash
+            for (std::size_t j = i + 1; j < end; ++j) {
+                const PoUnit& a = units[keys[i].second];
+                const PoUnit& b = units[keys[j].second];
+                if (a.Id == b.Id && a.Context == b.Context && (!first || keys[j].second < first->first))
+                    first = std::pair(keys[j].second, keys[i].second);
+            }
+        k = end;
+    }
+    return first;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The names gettext (through iconv) knows for Shift_JIS and for Microsoft's code page 932. The two differ in six
+// characters: ～ ∥ － ￠ ￡ ￢ in CP932 are 〜 ‖ − ¢ £ ¬ in Shift_JIS.
+bool IsShiftJis(const std::string& upper) {
+    return upper == "SHIFT_JIS" || upper == "SHIFT-JIS" || upper == "SJIS" || upper == "MS_KANJI" ||
+           upper == "CSSHIFTJIS";
+}
+
+bool IsCp932(const std::string& upper) {
+    return upper == "CP932" || upper == "WINDOWS-31J" || upper == "MS932" || upper == "CSWINDOWS31J";
+}
+
+// CP932's reading of the six characters made Shift_JIS's.
+void ReadAsShiftJis(std::string& utf8) {
+    static constexpr std::pair<std::string_view, std::string_view> kSix[] = {
+        {"\uFF5E", "\u301C"}, {"\u2225", "\u2016"}, {"\uFF0D", "\u2212"},
+        {"\uFFE0", "\u00A2"}, {"\uFFE1", "\u00A3"}, {"\uFFE2", "\u00AC"}};
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::string_view rest = std::string_view(utf8).substr(i);
+        const auto found = std::find_if(std::begin(kSix), std::end(kSix),
+                                        [&rest](const auto& six) { return StartsWith(rest, six.first); });
+        if (found == std::end(kSix)) {
+            out += utf8[i++];
+            continue;
+        }
+        out += found->second;
+        i += found->first.size();
+    }
+    utf8 = std::move(out);
+}
+
+// `bytes` in `charset` as UTF-8: Shift_JIS and CP932 by the program's own code page layer, which reads every
+// ASCII byte as itself (ICU's reading of them swaps three control characters), where that layer is CP932; others
+// by ICU. False where the charset is none that either knows or the bytes are no text in it; where `marksBad`,
+// bytes that are no character became U+FFFD, which neither charset has.
+bool FileToUtf8(std::string_view bytes, const std::string& charset, std::string& utf8, bool& marksBad) {
+    const std::string upper = Upper(charset);
+    marksBad = (IsShiftJis(upper) || IsCp932(upper)) && std::string_view(strio::ansi::CodePageName()) == "windows-31j";
+    if (!marksBad)
+        return ToUtf8(bytes, charset, utf8);
+    utf8 = strio::ansi::ToUtf8(bytes);
+    if (IsShiftJis(upper))
+        ReadAsShiftJis(utf8);
+    return true;
+}
+
+constexpr std::string_view kNotUtf8 = "UTF-8 として読めない文字があります";
+
+// Notes the refusal at `line` unless one comes before it.
+void Refuse(PoCatalogue& catalogue, long long line, std::string_view message) {
+    if (!catalogue.ErrorLine || line < *catalogue.ErrorLine) {
+        catalogue.ErrorLine = line;
+        catalogue.Error = message;
+    }
+}
+
+// A unit that repeats another's msgctxt and msgid is refused as gettext refuses it, in a file read whole.
+void RefuseRepeated(PoCatalogue& catalogue) {
+    if (catalogue.ErrorLine)
+        return;
+    if (const auto repeated = FirstRepeated(catalogue.Units)) {
+        const PoUnit& unit = catalogue.Units[repeated->first];
+        const std::string earlier = std::to_string(catalogue.Units[repeated->second].Line);
+        Refuse(catalogue, unit.Line,
+               unit.Context
+                   ? "msgctxt「" + *unit.Context + "」、msgid も同じメッセージが " + earlier + " 行にもあります"
+                   : "msgid「" + unit.Id + "」のメッセージが " + earlier + " 行にもあります");
+    }
+}
+
 } // namespace
 
 PoCatalogue ReadPo(std::string_view bytes) {
-    PoParser parser(bytes);
-    PoCatalogue catalogue = parser.Parse();
+    PoCatalogue catalogue;
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        // gettext reads the mark as a syntax error; editors that write one can save without it.
+        Refuse(catalogue, 1, "BOM の付いた PO ファイルは gettext が読めません（BOM なしの UTF-8 で保存してください）");
+        return catalogue;
+    }
+    PoParse parse = ParsePoText(bytes);
+    catalogue = std::move(parse.Catalogue);
     const auto header = std::find_if(catalogue.Units.begin(), catalogue.Units.end(),
                                      [](const PoUnit& unit) { return unit.IsHeader(); });
     const std::string charset =
         header == catalogue.Units.end() || header->Strings.empty() ? std::string() : HeaderCharset(header->Strings[0]);
-    auto refuse = [&catalogue](long long line, std::string message) {
-        if (!catalogue.ErrorLine || line < *catalogue.ErrorLine) {
-            catalogue.ErrorLine = line;
-            catalogue.Error = std::move(message);
-        }
-        return std::move(catalogue);
-    };
     if (IsUtf8Charset(charset)) {
-        if (parser.FirstInvalid())
-            return refuse(*parser.FirstInvalid(), "UTF-8 として読めない文字があります");
-        if (const std::optional<long long> line = FirstUnitNotUtf8(catalogue))
-            return refuse(*line, "UTF-8 として読めない文字があります");
+        if (parse.FirstNotUtf8)
+            Refuse(catalogue, *parse.FirstNotUtf8, kNotUtf8);
+        RefuseRepeated(catalogue);
         return catalogue;
     }
     // A file in another charset is read as gettext reads it: converted first. Such a charset keeps ASCII as it is,
     // so the header was found as well before the conversion, and the lines stay the same.
     std::string utf8;
-    if (!ToUtf8(bytes, charset, utf8))
-        return refuse(header->Line,
-                      "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）");
-    PoParser again(utf8);
-    PoCatalogue converted = again.Parse();
+    bool marksBad = false;
+    if (!FileToUtf8(bytes, charset, utf8, marksBad)) {
+        Refuse(catalogue, header->Line,
+               "文字コード " + charset + " の PO ファイルは読めません（UTF-8 で保存してください）");
+        return catalogue;
+    }
+    PoParse again = ParsePoText(utf8);
+    PoCatalogue converted = std::move(again.Catalogue);
+    if (again.FirstNotUtf8)
+        Refuse(converted, *again.FirstNotUtf8, kNotUtf8);
     // Its texts are UTF-8 now, and the header says so.
     for (PoUnit& unit : converted.Units)
         if (unit.IsHeader()) {
-            const std::string named = "charset=" + charset;
-            if (const std::size_t at = unit.Strings.empty() ? std::string::npos : unit.Strings[0].find(named);
+            if (const auto [at, size] =
+                    unit.Strings.empty() ? std::pair(std::string::npos, std::size_t{0}) : CharsetPlace(unit.Strings[0]);
                 at != std::string::npos)
-                unit.Strings[0].replace(at, named.size(), "charset=UTF-8");
+                unit.Strings[0].replace(at, size, "UTF-8");
             break;
         }
-    if (const std::optional<long long> line = FirstUnitNotUtf8(converted))
-        if (!converted.ErrorLine || *line < *converted.ErrorLine) {
-            converted.ErrorLine = line;
-            converted.Error = "UTF-8 として読めない文字があります";
-        }
+    if (marksBad)
+        if (const std::optional<long long> line = FirstUnitWhere(
+                converted, [](const std::string& text) { return text.find("\uFFFD") != std::string::npos; }))
+            Refuse(converted, *line, "文字コード " + charset + " として読めないバイトがあります");
+    RefuseRepeated(converted);
     return converted;
 }
 
@@ -530,6 +317,85 @@ void AppendPoEscaped(std::string& out, std::string_view text) {
             out += static_cast<char>('0' + (c & 7));
         }
     });
+}
+
+namespace {
+
+// Reads the digits at `at`, if any, as a number (0 where none); true where a '$' follows them, which is then
+// passed over: the digits number an argument.
+bool Digits(std::string_view text, std::size_t& at, std::size_t& number) {
+    number = 0;
+    const std::size_t begin = at;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        number = std::min<std::size_t>(number * 10 + static_cast<std::size_t>(text[at] - '0'), 1000);
+    if (at > begin && at < text.size() && text[at] == '$') {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsCFormat(std::string_view text) {
+    std::size_t at = text.find('%');
+    if (at == std::string_view::npos)
+        return false;
+    std::size_t unnumbered = 0;
+    std::vector<bool> numbered; // the arguments named by number
+    // A '*' or a conversion takes an argument: its number, or none.
+    auto take = [&](std::size_t number) {
+        if (number == 0) {
+            ++unnumbered;
+            return;
+        }
+        if (numbered.size() < number)
+            numbered.resize(number);
+        numbered[number - 1] = true;
+    };
+    for (; at != std::string_view::npos; at = text.find('%', at)) {
+        ++at;
+        if (at < text.size() && text[at] == '%') {
+            ++at;
+            continue;
+        }
+        std::size_t number = 0;
+        std::size_t argument = 0;
+        const std::size_t begin = at;
+        if (!Digits(text, at, argument)) {
+            at = begin; // a width, read below
+            argument = 0;
+        }
+        for (; at < text.size() && std::string_view("-+#0'I ").find(text[at]) != std::string_view::npos; ++at)
+            if (text[at] == ' ')
+                return false;                  // "50% off": prose far more often than a format
+        for (int part = 0; part < 2; ++part) { // the width, then the precision
+            if (part == 1) {
+                if (at >= text.size() || text[at] != '.')
+                    break;
+                ++at;
+            }
+            if (at < text.size() && text[at] == '*') {
+                ++at;
+                Digits(text, at, number) ? take(number) : take(0);
+            } else {
+                Digits(text, at, number);
+            }
+        }
+        while (at < text.size() && std::string_view("hlLqjzZt").find(text[at]) != std::string_view::npos)
+            ++at;
+        if (at >= text.size())
+            return false;
+        const char conversion = text[at++];
+        if (conversion == 'm')
+            continue; // glibc's strerror(errno): no argument
+        if (std::string_view("diouxXeEfFgGaAcCsSpn").find(conversion) == std::string_view::npos)
+            return false;
+        take(argument);
+    }
+    if (!numbered.empty())
+        return unnumbered == 0 && std::find(numbered.begin(), numbered.end(), false) == numbered.end();
+    return true;
 }
 
 void AppendPoUnit(std::string& out, const PoUnit& unit) {

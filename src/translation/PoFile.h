@@ -40,14 +40,25 @@ struct PoCatalogue {
     std::string Error;
 };
 
-// Reads a PO file's bytes. A UTF-8 byte order mark is passed over; lines may end in LF or CR LF. A file whose
-// header names a charset other than UTF-8 (or the template's "CHARSET", or ASCII) is converted from it first, as
-// gettext does; one that ICU does not know is an error at line 1.
+// Reads a PO file's bytes as gettext 0.21 reads them: what msgfmt takes is read, what it refuses is refused at the
+// line it names (a byte order mark at the start, a unit that repeats another's msgctxt and msgid, an escape other
+// than gettext's, a #| or #~ out of place ...); lines may end in LF, CR LF or CR; comments after the last unit
+// belong to none. A file whose header names a charset other than UTF-8 (or the template's "CHARSET", or ASCII) is
+// converted from it first, as gettext does: Shift_JIS and CP932 by the code page layer, others by ICU; one that
+// neither knows is refused at the header's line. Beyond msgfmt, a text that is no UTF-8 once read (an escape such
+// as \xAA makes any byte) is refused as well.
 PoCatalogue ReadPo(std::string_view bytes);
 
 // A PO string's body with gettext's escapes (\\, \", \n, \t, \r, \a, \b, \f, \v), the other control
 // characters as octal escapes; other bytes as they are.
 void AppendPoEscaped(std::string& out, std::string_view text);
+
+// True where `text` is a format string of C's printf as xgettext finds one, so that a writer marks its unit
+// `c-format` and msgfmt --check holds a translation to the same conversions: every '%' begins a conversion that
+// printf takes (%% included), numbered arguments ("%1$s") all or none and without gaps. Prose such as "50% off"
+// or "10% discount", which xgettext takes for the space flag before a conversion, is no format here: a text with
+// a space flag is left unmarked.
+bool IsCFormat(std::string_view text);
 
 // One unit as gettext writes it, lines ended by LF, without wrapping long lines, followed by a blank line.
 void AppendPoUnit(std::string& out, const PoUnit& unit);

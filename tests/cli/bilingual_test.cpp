@@ -118,8 +118,8 @@ const std::vector<RoundTrip> kRoundTrips = {
     {"po_edits",
      "tr2.po",
      {{"%d\\t。\"\nmsgstr \"\"", "%d\\t。\"\nmsgstr \"New \\\"<b>\\\" & \\\\ %d\\t.\""},
-      {"#, fuzzy\n#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No\"",
-       "#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No!\""},
+      {"#, fuzzy\n#| msgctxt \"B\"\n#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No\"",
+       "#| msgctxt \"B\"\n#| msgid \"いいえ\"\nmsgctxt \"B\"\nmsgid \"いいえ！\"\nmsgstr \"No!\""},
       {"msgstr \"Yes\"", "msgstr \"Yes!\""},
       {"msgctxt \"DUP\"\nmsgid \"しめる\"\nmsgstr \"Close 1\"", "msgctxt \"DUP\"\nmsgid \"しめる\"\nmsgstr \"Shut\""},
       {"#. 状態：同一\nmsgctxt \"DUP ‹2›\"\nmsgid \"しめる\"\nmsgstr \"Close 2\"\n\n", ""},
@@ -251,14 +251,14 @@ TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
         std::string args;
         const char* message;
     } cases[] = {
-        {"made for another version", dir_.Path("tr2.po"), "--original " + v1_, "tr2.po:21: 識別「B」"},
+        {"made for another version", dir_.Path("tr2.po"), "--original " + v1_, "tr2.po:22: 識別「B」"},
         {"no original", dir_.Path("tr2.po"), "", "--original"},
         {"a character Shift_JIS lacks",
          dir_.Write("emoji.po", po.substr(0, po.find("msgstr \"Yes\"")) + "msgstr \"Yes 😀\"" +
                                     po.substr(po.find("msgstr \"Yes\"") + 12)),
          "--original " + v2_, "識別「A」の訳文に Shift_JIS にない文字「😀」"},
         {"a unit twice", dir_.Write("twice.po", po + "msgctxt \"A\"\nmsgid \"はい\"\nmsgstr \"Yes\"\n"),
-         "--original " + v2_, "識別「A」"},
+         "--original " + v2_, "msgctxt「A」"},
         {"broken XML", dir_.Write("broken.xlf", "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\">\n<file>\n</xliff>"),
          "--original " + v2_, "broken.xlf:4: XML"},
     };
