@@ -256,10 +256,13 @@ private slots:
                                      ui::SaveAnswer{w.dir.filePath(QStringLiteral("todo.csv")), 0}};
             w.Find<QAction>("Carry")->trigger();
         };
-        const auto fill = [&w](const QString& csv, const QString& translation, const QString& out) {
+        const auto fill = [&w](const QString& csv, const QString& translation, const QString& out,
+                               const QString& original) {
             w.dialogs.Forget();
+            // The original offered, the newest file merged, taken.
             w.dialogs.openAnswers = {ui::OpenAnswer{w.dir.filePath(csv), 0},
-                                     ui::OpenAnswer{w.dir.filePath(translation), 0}};
+                                     ui::OpenAnswer{w.dir.filePath(translation), 0},
+                                     ui::OpenAnswer{w.dir.filePath(original), 0}};
             w.dialogs.saveAnswers = {ui::SaveAnswer{w.dir.filePath(out), 0}};
             w.Find<QAction>("Fill")->trigger();
         };
@@ -273,10 +276,11 @@ private slots:
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2.str"))),
                  uitest::CliOutput(w.dir.path(), {"carry", "--translation", "tr1.str", "-o", "-", "v1.str", "v2.str"}));
         uitest::WriteFile(w.dir.filePath(QStringLiteral("filled2.csv")), filledIn(QStringLiteral("todo.csv")));
-        fill(QStringLiteral("filled2.csv"), QStringLiteral("w2.str"), QStringLiteral("w2f.str"));
+        fill(QStringLiteral("filled2.csv"), QStringLiteral("w2.str"), QStringLiteral("w2f.str"), QStringLiteral("v2.str"));
         QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：4 反映：2 反映済：0 未確定：0"));
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2f.str"))),
-                 uitest::CliOutput(w.dir.path(), {"fill", "--todo", "filled2.csv", "-o", "-", "w2.str"}));
+                 uitest::CliOutput(w.dir.path(),
+                                   {"fill", "--todo", "filled2.csv", "--original", "v2.str", "-o", "-", "w2.str"}));
 
         w.DropStr(QStringLiteral("v3.str"), v3);
         carry(QStringLiteral("w2f.str"), QStringLiteral("v2.str"), QStringLiteral("w3.str"));
@@ -285,9 +289,10 @@ private slots:
                  uitest::CliOutput(w.dir.path(),
                                    {"carry", "--translation", "w2f.str", "-o", "-", "v1.str", "v2.str", "v3.str"}));
         uitest::WriteFile(w.dir.filePath(QStringLiteral("filled3.csv")), filledIn(QStringLiteral("todo.csv")));
-        fill(QStringLiteral("filled3.csv"), QStringLiteral("w3.str"), QStringLiteral("w3f.str"));
+        fill(QStringLiteral("filled3.csv"), QStringLiteral("w3.str"), QStringLiteral("w3f.str"), QStringLiteral("v3.str"));
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w3f.str"))),
-                 uitest::CliOutput(w.dir.path(), {"fill", "--todo", "filled3.csv", "-o", "-", "w3.str"}));
+                 uitest::CliOutput(w.dir.path(),
+                                   {"fill", "--todo", "filled3.csv", "--original", "v3.str", "-o", "-", "w3.str"}));
         // Each entry went with its own: the ID's two entries in the new original's order.
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w3f.str"))),
                  StrBytes({{"DUP", "T:しめておく"}, {"DUP", "T:あけておく"}, {"X", "Back"}, {"Y", "T:新規"}}));

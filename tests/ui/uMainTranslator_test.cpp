@@ -102,17 +102,21 @@ private slots:
         const QString translation = File(w, "tr.str", StrBytes({{"a", "開く"}, {"b", "%d 個"}, {"c", "閉じる"}}));
         const QString csv =
             File(w, "todo.csv", Sj("識別,現テキスト,訳文\r\na,開く,\"Open, now\"\r\nb,%d 個,items\r\nc,閉じる,\r\n"));
+        const QString original = File(w, "orig.str", StrBytes({{"a", "開く"}, {"b", "%d 個"}, {"c", "閉じる"}}));
         const QString out = w.dir.filePath(QStringLiteral("out.str"));
-        w.dialogs.openAnswers = {ui::OpenAnswer{csv, 0}, ui::OpenAnswer{translation, 0}};
+        w.dialogs.openAnswers = {ui::OpenAnswer{csv, 0}, ui::OpenAnswer{translation, 0}, ui::OpenAnswer{original, 0}};
         w.dialogs.saveAnswers = {ui::SaveAnswer{out, 0}};
         w.Find<QAction>("Fill")->trigger();
-        QCOMPARE(w.dialogs.events,
-                 QStringList({"open prompt", "open prompt", "save prompt", "beep", "確認:書込：3 反映：2 反映済：0 未確定：0"}));
+        QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "open prompt", "save prompt", "beep",
+                                                "確認:書込：3 反映：2 反映済：0 未確定：0"}));
         QCOMPARE(w.dialogs.openRequests[0].title, QStringLiteral("取り込む未翻訳一覧の指定"));
         QCOMPARE(w.dialogs.openRequests[1].title, QStringLiteral("訳文を取り込む翻訳ファイルの指定"));
+        // A to-do list too goes back through the original, as a PO or an XLIFF does.
+        QCOMPARE(w.dialogs.openRequests[2].title, QStringLiteral("翻訳の原文ファイルの指定"));
         QCOMPARE(w.dialogs.saveRequests[0].title, QStringLiteral("訳文を取り込んだ翻訳の保存"));
         QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite);
-        QCOMPARE(uitest::ReadFile(out), Cli(w.dir.path(), {"fill", "--todo", "todo.csv", "-o", "-", "tr.str"}));
+        QCOMPARE(uitest::ReadFile(out), Cli(w.dir.path(), {"fill", "--todo", "todo.csv", "--original", "orig.str",
+                                                          "-o", "-", "tr.str"}));
         QCOMPARE(uitest::ReadFile(out), StrBytes({{"a", "Open, now"}, {"b", "items"}, {"c", "閉じる"}}));
         // The dropped %d is noted, with the CSV's line.
         QCOMPARE(w.Find<QPushButton>("BtnFindings")->text(), QStringLiteral("注意 1 件"));
@@ -123,23 +127,24 @@ private slots:
         const QString translation = File(w, "tr.str", StrBytes({{"a", "開く"}}));
         const QString csv = File(w, "todo.csv", Sj("識別,現テキスト,訳文\r\na,開く,Open\r\nz,閉じる,Close\r\n"));
         const QStringList before = QDir(w.dir.path()).entryList(QDir::Files);
-        w.dialogs.openAnswers = {ui::OpenAnswer{csv, 0}, ui::OpenAnswer{translation, 0}};
+        w.dialogs.openAnswers = {ui::OpenAnswer{csv, 0}, ui::OpenAnswer{translation, 0},
+                                 ui::OpenAnswer{translation, 0}};
         w.dialogs.saveAnswers = {ui::SaveAnswer{w.dir.filePath(QStringLiteral("out.str")), 0}};
         w.Find<QAction>("Fill")->trigger();
-        QCOMPARE(w.dialogs.events.size(), 3);
+        QCOMPARE(w.dialogs.events.size(), 4);
         QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Error);
-        QCOMPARE(w.dialogs.messages.back().text, QStringLiteral("todo.csv:3: 識別「z」が翻訳にありません"));
+        QCOMPARE(w.dialogs.messages.back().text, QStringLiteral("todo.csv:3: 識別「z」のこのテキストの項目が原文にありません"));
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), before);
     }
 
     void cancel_in_any_fill_prompt_writes_nothing() {
-        for (int answered = 0; answered < 3; ++answered) {
+        for (int answered = 0; answered < 4; ++answered) {
             Window w;
             const QString translation = File(w, "tr.str", StrBytes({{"a", "開く"}}));
             const QString csv = File(w, "todo.csv", Sj("識別,現テキスト,訳文\r\na,開く,Open\r\n"));
             const QStringList before = QDir(w.dir.path()).entryList(QDir::Files);
-            const std::vector<ui::OpenAnswer> opens{{csv, 0}, {translation, 0}};
-            for (int i = 0; i < answered && i < 2; ++i)
+            const std::vector<ui::OpenAnswer> opens{{csv, 0}, {translation, 0}, {translation, 0}};
+            for (int i = 0; i < answered && i < 3; ++i)
                 w.dialogs.openAnswers.push_back(opens[static_cast<std::size_t>(i)]);
             w.Find<QAction>("Fill")->trigger();
             QCOMPARE(w.dialogs.events.size(), answered + 1);
