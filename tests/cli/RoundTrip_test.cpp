@@ -92,6 +92,25 @@ std::vector<RoundTripCase> Cases() {
            "書込：2 反映：1 反映済：0 未確定：0\n",
            "tr2.str",
            {{"YES", "Yes"}, {"OK", "OK"}}}}},
+        {"a suggestion that the carried entry of the same ID holds too",
+         {{"v1.str", Str({{"X", "はい！"}, {"Y", "はい"}})},
+          {"v2.str", Str({{"X", "はい！"}, {"X", "はい"}, {"Y", "はい"}})},
+          {"tr1.str", Str({{"X", "Yes"}, {"Y", "Yes"}})},
+          {"todo.csv", Sj(kTodoHeader + "X,追加,はい,,,Yes,完全,\"Yes, sir\"\r\n")}},
+         {{{"carry", "--translation", "tr1.str", "v1.str", "v2.str", "--suggest", "-o", "tr2.str"},
+           0,
+           "書込：3 引継：2 未翻訳：1 候補：1\n",
+           "tr2.str",
+           {{"X", "Yes"}, {"Y", "Yes"}, {"X", "Yes"}}},
+          // Without the original, the list cannot tell the listed entry from the carried one: never a guess.
+          {{"fill", "--todo", "todo.csv", "-o", "tr3.str", "tr2.str"},
+           2,
+           "todo.csv:2: 識別「X」のどの項目の訳か決められません — --original で原文を指定してください\n"},
+          {{"fill", "--todo", "todo.csv", "--original", "v2.str", "-o", "tr3.str", "tr2.str"},
+           0,
+           "書込：3 反映：1 反映済：0 未確定：0\n",
+           "tr3.str",
+           {{"X", "Yes"}, {"Y", "Yes"}, {"X", "Yes, sir"}}}}},
     };
 }
 
