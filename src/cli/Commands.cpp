@@ -114,8 +114,10 @@ carry --translation OLD_TR [--original ORIG] FILE...
                  Without -o no translation is written; the counts are printed all the same.
   --todo CSV     Writes the entries left to translate as CSV ("-": standard output), in Shift_JIS (CP932) with
                  the quoting and CR LF of --csv: the header row
-                 "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文", then the ID, state, current text,
-                 previous text and the translation that goes with the row, if any (OLD_TR's entry paired with
+                 "識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文", then the ID, what changed since
+                 ORIG (追加: ORIG lacks the entry; 更新: its text differs, the former text as 前テキスト; 同一:
+                 the same text, left untranslated), current text, previous text and the translation that goes
+                 with the row, if any (OLD_TR's entry paired with
                  ORIG's entry of the row's text, else OLD_TR's entry of the row's ID at the row's place among that
                  ID's rows), per row: a changed entry comes with the translation it had. Then a suggestion from
                  OLD_TR, if any, and how it matches: the translation of ORIG's entries with the row's text byte
@@ -199,39 +201,43 @@ review --original ORIGINAL TRANSLATION
     exit 1  findings.
     exit 2  a file failed the format check or could not be read, or the CSV could not be written.
 
-fill --todo LIST -o OUT [--original ORIG] TRANSLATION
-  Brings the filled to-do list of carry --todo, --po or --xliff back into the translation (the kind of LIST is
-  told by its content: XML is XLIFF, a file with msgid lines PO, anything else CSV): writes TRANSLATION to OUT ("-":
-  standard output; OUT may be TRANSLATION, replaced only once the new file is complete) in the layout of the
-  Save command, entries in their order, each record's 訳文 that is not empty in place of the text of the entry
-  it goes with, every other entry as it was. A record goes with an entry of its 識別 that still holds the
-  record's 現テキスト (or its 候補 where its 一致 is 完全: the suggestion carry --suggest wrote in), or holds the
-  訳文 already (filled at an earlier sitting: left as it is); the records of an ID go with its entries in order,
-  as many as can, most at their 現テキスト. So a list can be filled in several sittings, each brought back into
-  the same file, and bringing it back twice changes nothing.
+fill --todo LIST -o OUT [--original ORIG] [--use-fuzzy] TRANSLATION
+  Brings the translator's file back into the translation: the to-do list of carry --todo filled in a
+  spreadsheet, or the PO or XLIFF of carry --po or --xliff filled in an editor (the kind of LIST is told by its
+  content: XML is XLIFF, a file with msgid lines PO, anything else CSV). Writes TRANSLATION to OUT ("-": standard
+  output; OUT may be TRANSLATION, replaced only once the new file is complete) in the layout of the Save command,
+  entries in their order, each text brought back in place of the text of the entry it was made for, every other
+  entry as it was. TRANSLATION is the carried translation and ORIG the new original that carry carried it onto
+  (needed for PO and XLIFF, and for a list whose entries the translation alone cannot tell apart).
+  Every kind goes back by one rule: the k-th unit with an ID (as the merge matches IDs) and source text goes with
+  the k-th entry of ORIG with that ID and text, and so with TRANSLATION's entry paired with that one; a carried
+  entry too (the translator's text wins). A PO or XLIFF unit names its k (msgctxt "ID ‹k›", x-occurrence); the
+  records of a list take those entries in turn, its 現テキスト being the source text. Where a list holds fewer
+  records of an ID and text than ORIG holds entries (the others carried), a record goes with the one of them that
+  still holds its 現テキスト, its 候補 where its 一致 is 完全 (the suggestion carry --suggest wrote in), or its
+  訳文. Without ORIG a record goes with the one entry of its ID in TRANSLATION that holds one of those. So a file
+  can be filled in several sittings, each brought back into the same file, and bringing it back twice changes
+  nothing; where the entry cannot be told, the record is refused, never guessed.
+  Taken: a 訳文 that is not empty; a non-empty msgstr without the fuzzy flag; a <target> text whose state is no
+  "needs-..."; with --use-fuzzy every unit with a text, as msgfmt --use-fuzzy. The rest is left as it was; units
+  with a text that is not final are counted (未確定).
   CSV: columns found by their header names in any order (識別 and 訳文 needed), others ignored; RFC 4180
   quoting; CR LF, LF or CR alone; 0x1A is a byte like any other. Read as UTF-8 when it begins with a byte order
   mark, or is valid UTF-8 holding a character outside ASCII (as LibreOffice and web spreadsheets save it);
-  otherwise as Shift_JIS.
-  Standard error gets the token and space findings of review for the texts filled in, "CSV:LINE: ID: message",
-  then "書込：N 反映：K 反映済：J": entries written, texts filled in, records whose entry held their 訳文
-  already. --token REGEX as for review.
+  otherwise as Shift_JIS. PO: as gettext reads it, in the charset its header names (UTF-8, Shift_JIS, CP932,
+  EUC-JP, ISO-8859-1 ...); the header, obsolete units (#~) and units in any order are fine. XLIFF 1.2: in the
+  encoding its XML declaration names.
+  Standard error gets the token and space findings of review for the texts that changed an entry,
+  "LIST:LINE: ID: message", then "書込：N 反映：K 反映済：J 未確定：F": entries written, entries whose text
+  changed, units whose entry held their text already, units not taken as not final that would change their entry;
+  where F is not 0, "未確定の訳 F 件は取り込んでいません（--use-fuzzy で取り込めます）". --token REGEX as for review.
     exit 0  OUT written.
-    exit 2  the CSV was refused, "velbrook-cli: CSV:LINE: message", and nothing written: a missing 識別 or 訳文
-            column, a record with a 訳文 and no entry to go with (its ID not in TRANSLATION, or its text no
-            longer the 現テキスト nor the 訳文), a line break or another control character that an STR file
-            cannot keep in a 訳文, a character that Shift_JIS cannot hold, a quotation mark never closed; or a
-            file failed as for carry.
-  PO and XLIFF: TRANSLATION is the carried translation and ORIG (--original, needed) the new original that carry
-  carried it onto. A unit goes with the entry of ORIG with its ID (msgctxt without " ‹N›"; resname) and source
-  text (msgid; <source>) at its place among those (N; x-occurrence), and so with TRANSLATION's entry paired with
-  that one: that entry gets the unit's text, a carried one too (the editor's text wins). Taken: a non-empty msgstr
-  without the fuzzy flag; a <target> text whose state is no "needs-..."; with --use-fuzzy every unit with a text,
-  as msgfmt --use-fuzzy. The header, obsolete units (#~) and units in any order are fine. Refused with
-  "LIST:LINE: message", nothing written: a unit with no such entry (a file made for another version) or one taken
-  by a unit before, a line break or a character Shift_JIS cannot hold in a text taken (naming the ID and the
-  character), a file that is no PO or XLIFF 1.2 as gettext or an XML parser reads it. "反映：K" counts the
-  entries whose text changed, "反映済：J" the units taken whose entry held their text already.
+    exit 2  LIST was refused, "velbrook-cli: LIST:LINE: message", and nothing written: a missing 識別 or 訳文
+            column; a unit with a text and no entry to go with (a file made for another version), or whose entry
+            a unit before took; a record whose entry cannot be told ("どの項目の訳か決められません"); a line
+            break or another control character that an STR file cannot keep, or a character that Shift_JIS
+            cannot hold, in a text taken; a quotation mark never closed; a file that is no PO or XLIFF 1.2 as
+            gettext or an XML parser reads it; or a file failed as for carry.
 
 --csv-encoding ENC
   The encoding of every CSV written (merge --csv, carry --todo, review --csv): sjis, Shift_JIS (CP932) without
