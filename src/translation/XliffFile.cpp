@@ -230,12 +230,16 @@ Utf8Document ToUtf8(std::string_view bytes) {
         ConvertByIcu(bytes.substr(wide.Bom), wide.Name, wide.Name, d);
         return d;
     }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    // UTF-8's byte order mark outweighs what the declaration says.
+    const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked)
         bytes.remove_prefix(3);
-    const std::string encoding = DeclaredEncoding(bytes);
+    const std::string encoding = marked ? std::string() : DeclaredEncoding(bytes);
     if (encoding.empty() || ucnv_compareNames(encoding.c_str(), "UTF-8") == 0) {
-        if (const std::size_t bad = FirstInvalidUtf8(bytes); bad != std::string_view::npos)
+        if (const std::size_t bad = FirstInvalidUtf8(bytes); bad != std::string_view::npos) {
             RefuseBytes(d, LineAt(bytes.substr(0, bad)), "UTF-8");
+            return d;
+        }
         d.Text = bytes;
         return d;
     }
@@ -252,8 +256,13 @@ Utf8Document ToUtf8(std::string_view bytes) {
     const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
     // A file of UTF-16 or UTF-32 would have started so: its declaration is wrong.
     if (U_FAILURE(status) || ucnv_getMinCharSize(converter.get()) > 1) {
+        // A name is ASCII letters, digits and ".-_"; whatever else it holds is no text of the message.
+        std::string shown = encoding;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+                c = '?';
         d.ErrorLine = 1;
-        d.Error = "XLIFF の文字コード " + encoding + " は読めません";
+        d.Error = "XLIFF の文字コード " + shown + " は読めません";
         return d;
     }
     ConvertByIcu(bytes, encoding.c_str(), encoding, d);

@@ -116,6 +116,7 @@ TEST(XliffFile, a_file_reads_in_the_encoding_it_declares) {
     } cases[] = {
         {OneUnit("UTF-8", "日本語"), "日本語"},
         {"\xEF\xBB\xBF" + OneUnit("utf-8", "日本語"), "日本語"},
+        {"\xEF\xBB\xBF" + OneUnit("Shift_JIS", "日本語"), "日本語"}, // the byte order mark outweighs it
         {OneUnit("Shift_JIS", "\x93\xFA\x96\x7B\x7F\\"), "日本\x7F\\"},
         {OneUnit("windows-31j", "\x83\x5C"), "ソ"},
         {OneUnit("CP932", "\x87\x40"), "①"},
