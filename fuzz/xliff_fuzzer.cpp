@@ -33,10 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.find("\xEF\xBF\xBE") != std::string_view::npos || bytes.find("\xEF\xBF\xBF") != std::string_view::npos)
         return 0;
     std::string xliff = "<xliff version=\"1.2\"><file><body><trans-unit id=\"1\" resname=\"";
+    // An ID comes back whole, control characters too; the pictures of control characters (U+2400 to U+241F) stand
+    // for those characters in an ID, and no ID of Shift_JIS holds one of its own.
     std::string id;
-    for (const char c : bytes) // an attribute cannot hold control characters other than tab, LF and CR
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-            id += c;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool picture = bytes.substr(i, 2) == "\xE2\x90" && i + 2 < bytes.size() &&
+                             static_cast<unsigned char>(bytes[i + 2]) >= 0x80 &&
+                             static_cast<unsigned char>(bytes[i + 2]) <= 0x9F;
+        if (picture)
+            i += 2;
+        else
+            id += bytes[i];
+    }
     translation::AppendXmlAttribute(xliff, id);
     xliff += "\"><source>";
     translation::AppendXmlText(xliff, bytes);

@@ -12,9 +12,9 @@
 #include "uTarvStrIo.h"
 
 #include "LocaleKey.h"
+#include "NativeFile.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <initializer_list>
 #include <iostream>
@@ -477,7 +477,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
             std::cerr << "velbrook-cli: " << place.File << ":" << place.Line << ": " << place.Message << '\n';
             return 2;
         }
-    const translation::BilingualHeader header{std::filesystem::path(m.files.back()).filename().string(), m.language};
+    const translation::BilingualHeader header{strio::native::ShownFileName(m.files.back()), m.language};
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);

@@ -1,9 +1,14 @@
 #include "NativeFile.h"
 
+#include "AnsiCodePage.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <unicode/utf8.h>
 
 #ifdef _WIN32
+#include <filesystem>
 #include <io.h>
 #include <share.h>
 #include <windows.h>
@@ -142,5 +147,51 @@ int Remove(const std::string& path) {
 }
 
 #endif
+
+namespace {
+
+// The offset of the first byte sequence that is no UTF-8 character, or npos.
+std::size_t FirstNonUtf8(std::string_view bytes) {
+    const auto size = static_cast<std::int32_t>(bytes.size());
+    for (std::int32_t i = 0; i < size;) {
+        const std::int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes.data(), i, size, c);
+        if (c < 0)
+            return static_cast<std::size_t>(at);
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::string ShownName(std::string_view bytes) {
+    std::size_t bad = FirstNonUtf8(bytes);
+    if (bad == std::string_view::npos)
+        return std::string(bytes);
+    if (ansi::IsValid(bytes))
+        return ansi::ToUtf8(bytes);
+    std::string shown;
+    while (bad != std::string_view::npos) {
+        shown.append(bytes.substr(0, bad));
+        shown += "\uFFFD";
+        // The byte sequence that stops the decoding: its lead byte and the bytes that could have followed it.
+        auto i = static_cast<std::int32_t>(bad);
+        UChar32 c = 0;
+        U8_NEXT(bytes.data(), i, static_cast<std::int32_t>(bytes.size()), c);
+        bytes.remove_prefix(static_cast<std::size_t>(i));
+        bad = FirstNonUtf8(bytes);
+    }
+    return shown.append(bytes);
+}
+
+std::string ShownFileName(const std::string& path) {
+#ifdef _WIN32
+    return Utf8(std::filesystem::path(Wide(path)).filename().wstring());
+#else
+    const std::size_t slash = path.rfind('/');
+    return ShownName(slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
+#endif
+}
 
 } // namespace strio::native

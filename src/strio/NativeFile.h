@@ -19,6 +19,14 @@ bool Stat(const std::string& path, struct stat& st);
 bool MayWrite(const std::string& path);
 int Remove(const std::string& path);
 
+// One folder or file name's bytes in UTF-8 as the window shows it: UTF-8 as it is; on Linux, where a name is bytes
+// (a Shift_JIS name unpacked from a Japanese zip), one that is no UTF-8 read as Shift_JIS where it is valid
+// Shift_JIS, otherwise with U+FFFD for each byte sequence that is no UTF-8 character.
+std::string ShownName(std::string_view bytes);
+// The last name of `path`, a file name as the program holds it, so: for the files that name a file to other tools
+// (a PO header, XLIFF's original), which must be UTF-8 on every system. On Windows it is taken from the wide name.
+std::string ShownFileName(const std::string& path);
+
 #ifdef _WIN32
 // Opens for reading with read sharing only: others may read the file meanwhile, not write it.
 int OpenForReading(const std::string& path);

@@ -157,10 +157,14 @@ void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedS
             out += "        <target state=\"";
             out += StateAttribute(unit.State);
             AppendElement(out, "\">", unit.Target, "</target>\n");
-            if (unit.Occurrence > 1)
-                out += "        <context-group name=\"occurrence\" purpose=\"information\"><context "
-                       "context-type=\"x-occurrence\">" +
-                       std::to_string(unit.Occurrence) + "</context></context-group>\n";
+            // The group named after its unit: the names of a file's groups must differ.
+            if (unit.Occurrence > 1) {
+                out += "        <context-group name=\"occurrence-";
+                out += std::to_string(number);
+                out += "\" purpose=\"information\"><context context-type=\"x-occurrence\">";
+                out += std::to_string(unit.Occurrence);
+                out += "</context></context-group>\n";
+            }
             out += "        <note from=\"velbrook\">状態：";
             out += unit.RowState;
             if (unit.Suggested) {

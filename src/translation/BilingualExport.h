@@ -19,11 +19,12 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
                       const BilingualHeader& header, const std::function<void(std::string_view)>& write);
 
 // XLIFF 1.2, UTF-8: one <file> (original = the new original's name, source-language "ja", target-language the
-// language tag), one <trans-unit> per entry (id its number, resname the ID) with <source>, <target state=...>
+// language tag), one <trans-unit> per entry (id its number, resname the ID, its control characters as their pictures:
+// XliffFile.h) with <source>, <target state=...>
 // (translated, needs-review-translation with a text to start from, needs-translation without), a <note> with the
 // state, the replaced text and the former translation as <alt-trans alttranstype="previous-version">, a suggestion
 // as <alt-trans> with its match-quality, and a unit's occurrence after the first among those of the same ID and
-// text as <context context-type="x-occurrence">.
+// text as <context context-type="x-occurrence"> in a <context-group> named "occurrence-" and the unit's id.
 void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedStrList& original,
                          const BilingualHeader& header, const std::function<void(std::string_view)>& write);
 

@@ -98,7 +98,7 @@ private:
 
 // What the writers put in a file's header.
 struct BilingualHeader {
-    std::string OriginalName; // the new original's file name, UTF-8
+    std::string OriginalName; // the new original's file name, UTF-8 (strio::native::ShownFileName)
     std::string Language;     // the translation's language tag (--language), or empty
 };
 

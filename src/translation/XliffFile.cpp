@@ -1,13 +1,19 @@
 #include "XliffFile.h"
 
 #include "EscapedRuns.h"
+#include "Utf8.h"
+
+#include "AnsiCodePage.h"
 
 #include <pugixml.hpp>
+#include <unicode/ucnv.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace translation {
 
@@ -27,6 +33,25 @@ pugi::xml_node Child(const pugi::xml_node& node, std::string_view local) {
 }
 
 constexpr std::string_view kControl = "x-ctrl-";
+
+// An attribute's value with the pictures of control characters, U+2400 to U+241F (E2 90 80 to E2 90 9F), turned
+// back into those characters.
+std::string ControlsOfPictures(std::string_view value) {
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t at = value.find("\xE2\x90"); at != std::string_view::npos; at = value.find("\xE2\x90", at)) {
+        const unsigned char last = at + 2 < value.size() ? static_cast<unsigned char>(value[at + 2]) : 0;
+        if (last < 0x80 || last > 0x9F) {
+            ++at;
+            continue;
+        }
+        out.append(value.data() + done, at - done);
+        out += static_cast<char>(last - 0x80);
+        done = at += 3;
+    }
+    out.append(value.data() + done, value.size() - done);
+    return out;
+}
 
 // The text of an element, with its inline elements flattened: the text inside <g>, <mrk>, <ph>, <bpt> ... kept,
 // our placeholders of control characters turned back into them, other empty placeholders left out.
@@ -64,6 +89,186 @@ void AppendContent(const pugi::xml_node& node, std::string& out) {
     }
 }
 
+// The document as UTF-8: the bytes themselves where they are UTF-8 already, else converted; or why it cannot be
+// read, with the line in the text as converted.
+struct Utf8Document {
+    std::string_view Text;
+    std::string Converted;
+    bool IsConverted = false;
+    std::optional<long long> ErrorLine;
+    std::string Error;
+};
+
+long long LineAt(std::u16string_view text) {
+    return static_cast<long long>(std::count(text.begin(), text.end(), u'\n')) + 1;
+}
+long long LineAt(std::string_view text) {
+    return static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+void RefuseBytes(Utf8Document& d, long long line, const std::string& encoding) {
+    d.ErrorLine = line;
+    d.Error = "文字コード " + encoding + " として読めないバイトがあります";
+}
+
+// UTF-16 or UTF-32, told by a byte order mark or, without one, by how "<?" is spelled (XML 1.0, appendix F); null
+// where the bytes start as ASCII does.
+struct WideEncoding {
+    const char* Name = nullptr;
+    std::size_t Bom = 0;
+};
+
+WideEncoding DetectWide(std::string_view b) {
+    using namespace std::string_view_literals;
+    const auto starts = [b](std::string_view prefix) { return b.substr(0, prefix.size()) == prefix; };
+    if (starts("\x00\x00\xFE\xFF"sv))
+        return {"UTF-32BE", 4};
+    if (starts("\xFF\xFE\x00\x00"sv))
+        return {"UTF-32LE", 4};
+    if (starts("\xFE\xFF"sv))
+        return {"UTF-16BE", 2};
+    if (starts("\xFF\xFE"sv))
+        return {"UTF-16LE", 2};
+    if (starts("\x00\x00\x00\x3C"sv))
+        return {"UTF-32BE", 0};
+    if (starts("\x3C\x00\x00\x00"sv))
+        return {"UTF-32LE", 0};
+    if (starts("\x00\x3C\x00\x3F"sv))
+        return {"UTF-16BE", 0};
+    if (starts("\x3C\x00\x3F\x00"sv))
+        return {"UTF-16LE", 0};
+    return {};
+}
+
+// The encoding that the XML declaration names; empty without one.
+std::string DeclaredEncoding(std::string_view text) {
+    if (text.substr(0, 5) != "<?xml")
+        return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return {};
+    const auto skipSpace = [&] {
+        while (at < declaration.size() && std::strchr(" \t\r\n", declaration[at]) != nullptr)
+            ++at;
+    };
+    at += 8;
+    skipSpace();
+    if (at >= declaration.size() || declaration[at] != '=')
+        return {};
+    ++at;
+    skipSpace();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    const std::size_t close = declaration.find(declaration[at], at + 1);
+    return close == std::string_view::npos ? std::string() : std::string(declaration.substr(at + 1, close - at - 1));
+}
+
+bool IsShiftJis(const std::string& name) {
+    for (const char* alias : {"Shift_JIS", "SJIS", "x-sjis", "MS_Kanji", "csShiftJIS", "windows-31j", "csWindows31J",
+                              "CP932", "MS932", "windows-932", "x-ms-cp932", "IBM-943"})
+        if (ucnv_compareNames(name.c_str(), alias) == 0)
+            return true;
+    return false;
+}
+
+std::size_t FirstInvalidUtf8(std::string_view text) {
+    const auto size = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < size;) {
+        if (static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, size, c);
+        if (c < 0)
+            return static_cast<std::size_t>(at);
+    }
+    return std::string_view::npos;
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const noexcept { ucnv_close(c); }
+};
+
+// `bytes` read by ICU's converter of `encoding`, which must open; a byte sequence that is no character refuses.
+void ConvertByIcu(std::string_view bytes, const char* encoding, const std::string& shownName, Utf8Document& d) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding, &status));
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::u16string units(bytes.size() + 16, u'\0');
+    std::size_t written = 0;
+    const char* source = bytes.data();
+    for (;;) {
+        status = U_ZERO_ERROR;
+        UChar* target = units.data() + written;
+        ucnv_toUnicode(converter.get(), &target, units.data() + units.size(), &source, bytes.data() + bytes.size(),
+                       nullptr, true, &status);
+        written = static_cast<std::size_t>(target - units.data());
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        units.resize(units.size() * 2);
+    }
+    units.resize(written);
+    if (U_FAILURE(status)) {
+        RefuseBytes(d, LineAt(units), shownName);
+        return;
+    }
+    if (IsShiftJis(encoding)) // ICU's table swaps what the bytes 0x1A, 0x1C and 0x7F are, as Windows reads them
+        for (char16_t& u : units)
+            u = u == 0x1C ? 0x1A : u == 0x7F ? 0x1C : u == 0x1A ? 0x7F : u;
+    d.Converted = Utf8(units);
+    d.IsConverted = true;
+}
+
+// Every input path meets here: the bytes in the encoding that their byte order mark or XML declaration names,
+// UTF-8 where neither names one.
+Utf8Document ToUtf8(std::string_view bytes) {
+    Utf8Document d;
+    if (const WideEncoding wide = DetectWide(bytes); wide.Name) {
+        ConvertByIcu(bytes.substr(wide.Bom), wide.Name, wide.Name, d);
+        return d;
+    }
+    // UTF-8's byte order mark outweighs what the declaration says.
+    const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked)
+        bytes.remove_prefix(3);
+    const std::string encoding = marked ? std::string() : DeclaredEncoding(bytes);
+    if (encoding.empty() || ucnv_compareNames(encoding.c_str(), "UTF-8") == 0) {
+        if (const std::size_t bad = FirstInvalidUtf8(bytes); bad != std::string_view::npos) {
+            RefuseBytes(d, LineAt(bytes.substr(0, bad)), "UTF-8");
+            return d;
+        }
+        d.Text = bytes;
+        return d;
+    }
+    if (IsShiftJis(encoding) && std::strcmp(strio::ansi::CodePageName(), "windows-31j") == 0) {
+        if (const std::size_t bad = strio::ansi::FirstInvalid(bytes); bad != std::string_view::npos) {
+            RefuseBytes(d, LineAt(bytes.substr(0, bad)), encoding);
+            return d;
+        }
+        d.Converted = strio::ansi::ToUtf8(bytes);
+        d.IsConverted = true;
+        return d;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
+    // A file of UTF-16 or UTF-32 would have started so: its declaration is wrong.
+    if (U_FAILURE(status) || ucnv_getMinCharSize(converter.get()) > 1) {
+        // A name is ASCII letters, digits and ".-_"; whatever else it holds is no text of the message.
+        std::string shown = encoding;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+                c = '?';
+        d.ErrorLine = 1;
+        d.Error = "XLIFF の文字コード " + shown + " は読めません";
+        return d;
+    }
+    ConvertByIcu(bytes, encoding.c_str(), encoding, d);
+    return d;
+}
+
 class LineOf {
 public:
     explicit LineOf(std::string_view bytes) {
@@ -93,7 +298,7 @@ void CollectUnits(const pugi::xml_node& node, const LineOf& lineOf, std::vector<
         unit.Line = lineOf(child.offset_debug());
         unit.UnitId = child.attribute("id").value();
         const pugi::xml_attribute resname = child.attribute("resname");
-        unit.Id = resname ? resname.value() : unit.UnitId;
+        unit.Id = resname ? ControlsOfPictures(resname.value()) : unit.UnitId;
         AppendContent(Child(child, "source"), unit.Source);
         if (const pugi::xml_node target = Child(child, "target")) {
             AppendContent(target, unit.Target.emplace());
@@ -117,10 +322,17 @@ void CollectUnits(const pugi::xml_node& node, const LineOf& lineOf, std::vector<
 
 XliffDocument ReadXliff(std::string_view bytes) {
     XliffDocument document;
-    const LineOf lineOf(bytes);
+    Utf8Document text = ToUtf8(bytes);
+    if (text.ErrorLine) {
+        document.ErrorLine = text.ErrorLine;
+        document.Error = std::move(text.Error);
+        return document;
+    }
+    const std::string_view utf8 = text.IsConverted ? std::string_view(text.Converted) : text.Text;
+    const LineOf lineOf(utf8);
     pugi::xml_document xml;
     const pugi::xml_parse_result result =
-        xml.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto);
+        xml.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!result) {
         document.ErrorLine = lineOf(result.offset);
         document.Error = std::string("XML として読めません（") + result.description() + "）";
@@ -199,7 +411,8 @@ void AppendXmlAttribute(std::string& out, std::string_view text) {
             out += "&#13;";
             break;
         default:
-            out += "\uFFFD";
+            out += "\xE2\x90";
+            out += static_cast<char>(0x80 + c);
         }
     });
 }

@@ -11,7 +11,7 @@
 
 #include <shellapi.h>
 #else
-#include "AnsiCodePage.h"
+#include "NativeFile.h"
 
 #include <QByteArray>
 
@@ -107,19 +107,10 @@ bool IsCarriedByte(const QString& path, qsizetype i) {
     return c >= kByteCarrier + 0x80 && c <= kByteCarrier + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
 }
 
-bool IsUtf8(std::string_view bytes) {
-    for (std::size_t at = 0, n = 0; at < bytes.size(); at += n)
-        if ((n = Utf8CharLength(bytes, at)) == 0)
-            return false;
-    return true;
-}
-
-// One folder or file name as read: see ShownPath().
+// One folder or file name as read: see ShownPath(). The files that name a file read it the same way.
 QString ShownName(std::string_view bytes) {
-    if (!IsUtf8(bytes) && strio::ansi::IsValid(bytes)) {
-        return QString::fromStdU16String(strio::ansi::ToUtf16(bytes));
-    }
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string shown = strio::native::ShownName(bytes);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 QString CurrentFolder() {

@@ -2,9 +2,10 @@
 // carried translation.
 #include "BilingualExport.h"
 #include "Carry.h"
-#include "DefaultOriginal.h"
 #include "CsvTable.h"
+#include "DefaultOriginal.h"
 #include "Dialogs.h"
+#include "NativeFile.h"
 #include "ProgressSteps.h"
 #include "ReplacingFile.h"
 #include "TableModel.h"
@@ -79,7 +80,7 @@ void TfmMain::SaveTodo(const translation::CarriedTranslation& carried, const str
     strio::ReplacingFile file(PathBytes(fileName), strio::NoReader::Fail);
     const auto write = [&file](std::string_view bytes) { file.Write(bytes); };
     const translation::BilingualHeader header{
-        mergedFiles_.isEmpty() ? std::string() : QFileInfo(mergedFiles_.back()).fileName().toUtf8().toStdString(), {}};
+        mergedFiles_.isEmpty() ? std::string() : strio::native::ShownFileName(PathBytes(mergedFiles_.back())), {}};
     if (kind == translation::TodoKind::Po)
         translation::WriteBilingualPo(carried, original, header, write);
     else if (kind == translation::TodoKind::Xliff)

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "PoFile.h"
 #include "ToolRun.h"
+#include "XliffSchema.h"
 #include "uTarvStrIo.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ protected:
                       " --language en " + more),
                   0)
             << Err();
+        EXPECT_TRUE(testtools::IsStrictXliff(testtools::ReadAll(dir_.Path("tr2.xlf"))));
     }
 
     testtools::ScratchDir dir_{"bilingual"};
@@ -185,6 +187,9 @@ TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_d
         if (std::string(c.file) == "tr2.po" && testtools::Have("msgfmt")) { // the editor's file is one gettext takes
             EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file)), 0) << c.name;
         }
+        if (std::string(c.file) == "tr2.xlf") {
+            EXPECT_TRUE(testtools::IsStrictXliff(edited)) << c.name;
+        }
         const std::string out = dir_.Path("tr3.str");
         ASSERT_EQ(Cli("fill --todo " + file + " --original " + v2_ + (c.useFuzzy ? " --use-fuzzy" : "") + " -o " + out +
                       " " + dir_.Path("tr2.str")),
@@ -239,6 +244,15 @@ TEST_F(Bilingual, units_tell_their_state_the_text_they_replaced_and_duplicates_a
                          "          <target>No</target>"),
               std::string::npos);
     EXPECT_NE(xliff.find("<alt-trans match-quality=\"100\" origin=\"velbrook\">"), std::string::npos);
+}
+
+// A new original whose name is no UTF-8 (Shift_JIS bytes, as a Japanese zip unpacks it) is named in both files
+// as the window shows it, in UTF-8: XML tools and gettext read no other.
+TEST_F(Bilingual, the_files_name_the_new_original_in_utf8_whatever_its_bytes) {
+    v2_ = dir_.Write("\x90\x56.str", Str(kV2));
+    Carry();
+    EXPECT_NE(testtools::ReadAll(dir_.Path("tr2.xlf")).find("<file original=\"新.str\""), std::string::npos);
+    EXPECT_NE(testtools::ReadAll(dir_.Path("tr2.po")).find("\"Project-Id-Version: 新.str\\n\""), std::string::npos);
 }
 
 TEST_F(Bilingual, fill_refuses_a_file_that_does_not_fit_and_writes_nothing) {
