@@ -51,6 +51,11 @@ int ColumnOf(const std::vector<std::string>& header, std::string_view name) {
 TodoKind DetectTodoKind(std::string_view bytes) noexcept {
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         return TodoKind::Xliff;
+    // UTF-16 or UTF-32 without a byte order mark: "<" with NUL bytes beside it.
+    if (const std::string_view head = bytes.substr(0, 4); head.find('\0') != std::string_view::npos &&
+                                                          head.find_first_not_of('\0') != std::string_view::npos &&
+                                                          head[head.find_first_not_of('\0')] == '<')
+        return TodoKind::Xliff;
     std::string_view rest = bytes;
     if (rest.substr(0, 3) == "\xEF\xBB\xBF")
         rest.remove_prefix(3);

@@ -12,7 +12,8 @@ namespace translation {
 
 enum class TodoKind { Csv, Po, Xliff };
 
-// What a to-do file is, by its content: XML (a "<" first, after a byte order mark and spaces, or UTF-16) is
+// What a to-do file is, by its content: XML (a "<" first, after a byte order mark and spaces, or in UTF-16 or
+// UTF-32) is
 // XLIFF; a file with a line that begins with msgid or msgctxt and a string is PO; anything else CSV.
 TodoKind DetectTodoKind(std::string_view bytes) noexcept;
 

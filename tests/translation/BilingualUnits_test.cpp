@@ -41,6 +41,9 @@ TEST(BilingualUnits, the_kind_of_a_todo_file_is_told_by_its_content) {
         {"#~ msgid \"b\"\n#~ msgstr \"\"\n", K::Po},
         {"\xEF\xBB\xBF  \n<?xml version=\"1.0\"?><xliff/>", K::Xliff},
         {std::string("\xFF\xFE<\0", 4), K::Xliff},
+        {std::string("\0<\0?", 4), K::Xliff},     // UTF-16 BE without a byte order mark
+        {std::string("<\0\0\0", 4), K::Xliff},    // UTF-32 LE
+        {std::string("a,\0<\n", 5), K::Csv},
         {"", K::Csv},
     };
     for (const auto& [bytes, kind] : cases)

@@ -1,7 +1,7 @@
 #include "XliffFile.h"
 
 #include "BilingualExport.h"
-#include "BilingualFill.h"
+#include "Fill.h"
 #include "Merge.h"
 #include "XliffSchema.h"
 
@@ -231,8 +231,8 @@ TEST(XliffFile, the_units_written_come_back_to_their_entries) {
                                                                        {"U", 1},
                                                                        {"C\x1F", 1},
                                                                        {"S", 1}}));
-    const translation::FilledTranslation filled = translation::FillFromBilingual(
-        w.xliff, translation::TodoKind::Xliff, w.newOriginal, w.carried, true, translation::TokenRules());
+    const translation::FilledTranslation filled = translation::FillTranslation(
+        translation::ReadReturnedXliff(w.xliff), &w.newOriginal, w.carried, true);
     EXPECT_FALSE(filled.Refusal) << filled.Refusal->Message;
 }
 
