@@ -17,13 +17,17 @@
 namespace tablelife {
 
 // The translation of an original's text (code page bytes): ASCII, so never an untranslated copy, and empty for an
-// empty text.
+// empty text. Its spaces stay, so that a long text can be wrapped at them as the original's words are.
 inline std::string Translate(const std::string& text) {
     if (text.empty())
         return {};
     std::string out = "T";
     char hex[4];
     for (unsigned char c : text) {
+        if (c == ' ') {
+            out += ' ';
+            continue;
+        }
         std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(c));
         out += hex;
     }
@@ -40,7 +44,8 @@ inline strio::StrList TranslateAll(const strio::StrList& original) {
 
 class Versions {
 public:
-    explicit Versions(unsigned seed) : random_(seed) {}
+    // With `longTexts`, now and then a text of many words, longer than a line of a PO file.
+    explicit Versions(unsigned seed, bool longTexts = false) : random_(seed), longTexts_(longTexts) {}
 
     // The first version: some IDs twice, with equal and with different texts, one in another letter case.
     strio::StrList First(int count) {
@@ -89,19 +94,27 @@ private:
                 c = static_cast<char>(c - 'A' + 'a');
         return id;
     }
-    // Kana words from a small stock, so that texts recur; now and then an empty one.
+    // Kana words from a small stock, so that texts recur; now and then an empty one, or one of many words.
     std::string Text() {
-        static const char* const kSyllables[] = {"あ", "か", "さ", "た", "な", "ひ",
-                                                 "ふ", "み", "ゆ", "ろ", "ン", "テ"};
         if (Chance(30))
             return {};
-        std::string text;
-        for (std::size_t n = Pick(3) + 1; n > 0; --n)
-            text += kSyllables[Pick(std::size(kSyllables))];
+        std::string text = Word();
+        if (longTexts_ && Chance(6))
+            for (std::size_t n = Pick(12) + 12; n > 0; --n)
+                text += " " + Word();
         return strio::ansi::FromUtf8(text);
+    }
+    std::string Word() {
+        static const char* const kSyllables[] = {"あ", "か", "さ", "た", "な", "ひ",
+                                                 "ふ", "み", "ゆ", "ろ", "ン", "テ"};
+        std::string word;
+        for (std::size_t n = Pick(3) + 1; n > 0; --n)
+            word += kSyllables[Pick(std::size(kSyllables))];
+        return word;
     }
 
     std::mt19937 random_;
+    bool longTexts_ = false;
     int nextId_ = 1;
 };
 
