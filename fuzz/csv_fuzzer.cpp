@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const strio::StrList translation{{"a", "x"}, {"A", "y"}, {"b", ""}, {"c", "z"}};
     const translation::ReturnedUnits units = translation::ReadReturnedCsv(bytes);
     for (const strio::StrList* through : {&original, static_cast<const strio::StrList*>(nullptr)}) {
-        const translation::FilledTranslation filled =
-            translation::FillTranslation(units, through, translation, false);
+        const translation::FilledTranslation filled = translation::FillTranslation(units, through, translation, false);
         if (filled.TextOf.size() != translation.size() ||
             filled.Filled + filled.AlreadyFilled > static_cast<std::int64_t>(units.Units.size()))
             std::abort();

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the XLIFF reader and to fill's way back from an XLIFF file; and, where the bytes are
 // UTF-8, writes them as a unit's texts and ID and checks that the reader gives them back.
-#include "Fill.h"
 #include "CsvReader.h"
+#include "Fill.h"
 #include "XliffFile.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 
 #include "AnsiCodePage.h"
 #include "CsvReader.h"
-#include "StrDiagnostics.h"
 #include "Fill.h"
 #include "Review.h"
+#include "StrDiagnostics.h"
 #include "TableOutput.h"
 
 #include <iostream>

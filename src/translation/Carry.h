@@ -78,7 +78,7 @@ CarriedTranslation CarryTranslation(const table::ComparisonTable& rows, const st
 // may be the same version): Added where the original lacks its entry, Updated where the entry's text differs (the
 // text it had in `previous`), else Identical. `text` is the row's current text.
 table::RowState TodoState(const TodoRow& todo, std::string_view text, const strio::PackedStrList& original,
-                           std::string_view& previous);
+                          std::string_view& previous);
 
 // Looks for a suggestion for each row to translate (Suggest.h), in the old translation and its original. With
 // `putExact`, each exact suggestion is written in place of its row's current text; the row stays to translate,

@@ -44,13 +44,116 @@ bool AllHold(const ReturnedUnit& unit, const Entries& entries, const strio::StrL
     return true;
 }
 
+// How an entry of the translation may have come to hold its text, as a list's record sees it.
+enum class Reason : std::uint8_t {
+    None,      // it holds something else: not the record's entry, unless carried
+    Source,    // it still holds the record's source text: listed, untouched
+    Filled,    // it holds the record's 訳文: filled at an earlier sitting
+    Suggested, // it holds the record's exact suggestion, which the carry wrote in
+};
+
+Reason ReasonOf(const ReturnedUnit& unit, std::string_view text) {
+    if (unit.Source && text == *unit.Source)
+        return Reason::Source;
+    if (!unit.Target.empty() && text == unit.Target)
+        return Reason::Filled;
+    if (!unit.ExactSuggestion.empty() && text == unit.ExactSuggestion)
+        return Reason::Suggested;
+    return Reason::None;
+}
+
+// The records of a list with one ID and source text, where the list holds fewer of them than the original holds
+// entries (the others carried): which entry is whose. The records go, in order, with some of the entries in order,
+// each with one that it may have been made for (ReasonOf), and every entry left out must be carried, so never one
+// that still holds the source text. Of those ways, the ones that take fewest entries as holding the suggestion (an
+// entry filled by a record explains it better than a carried one that happens to hold the suggestion); where they
+// do not all give the same texts, the records cannot be told apart and are refused.
+class ListedGroup {
+public:
+    ListedGroup(const std::vector<const ReturnedUnit*>& records, const std::vector<std::uint32_t>& entries,
+                const strio::StrList& translation)
+        : records_(records), entries_(entries), translation_(translation), way_(records.size()) {
+        Search(0, 0, 0);
+    }
+
+    // The translation's entry of each record, or empty where they cannot be told.
+    const std::vector<std::uint32_t>& EntryOf() const noexcept { return best_; }
+    bool Decided() const noexcept { return !ambiguous_ && !best_.empty(); }
+
+private:
+    static constexpr std::size_t kMostSteps = 1 << 16;
+
+    bool HoldsSource(std::size_t j) const {
+        const std::uint32_t t = entries_[j];
+        const std::optional<std::string>& source = records_.front()->Source;
+        return t != kNone && source && translation_[t].Text == *source;
+    }
+
+    void Search(std::size_t j, std::size_t i, std::size_t suggested) {
+        if (++steps_ > kMostSteps) {
+            ambiguous_ = true;
+            return;
+        }
+        if (i == records_.size()) {
+            for (std::size_t rest = j; rest < entries_.size(); ++rest)
+                if (HoldsSource(rest))
+                    return;
+            Found(suggested);
+            return;
+        }
+        if (entries_.size() - j < records_.size() - i)
+            return;
+        if (const std::uint32_t t = entries_[j]; t != kNone) {
+            const Reason reason = ReasonOf(*records_[i], translation_[t].Text);
+            if (reason != Reason::None) {
+                way_[i] = t;
+                Search(j + 1, i + 1, suggested + (reason == Reason::Suggested));
+            }
+        }
+        if (!HoldsSource(j))
+            Search(j + 1, i, suggested);
+    }
+
+    // The texts the entries would hold after this way.
+    std::vector<std::string_view> Outcome(const std::vector<std::uint32_t>& way) const {
+        std::vector<std::string_view> texts;
+        for (const std::uint32_t t : entries_)
+            texts.push_back(t == kNone ? std::string_view() : std::string_view(translation_[t].Text));
+        for (std::size_t i = 0; i < way.size(); ++i)
+            if (!records_[i]->Target.empty())
+                for (std::size_t j = 0; j < entries_.size(); ++j)
+                    if (entries_[j] == way[i])
+                        texts[j] = records_[i]->Target;
+        return texts;
+    }
+
+    void Found(std::size_t suggested) {
+        if (best_.empty() || suggested < fewest_) {
+            best_ = way_;
+            fewest_ = suggested;
+            ambiguous_ = false;
+        } else if (suggested == fewest_ && !ambiguous_ && Outcome(way_) != Outcome(best_)) {
+            ambiguous_ = true;
+        }
+    }
+
+    const std::vector<const ReturnedUnit*>& records_;
+    const std::vector<std::uint32_t>& entries_; // the translation's entries, in the original's order; kNone: none
+    const strio::StrList& translation_;
+    std::vector<std::uint32_t> way_;
+    std::vector<std::uint32_t> best_;
+    std::size_t fewest_ = 0;
+    std::size_t steps_ = 0;
+    bool ambiguous_ = false;
+};
+
 class WayBack {
 public:
     WayBack(const ReturnedUnits& units, const strio::StrList* original, const strio::StrList& translation)
-        : original_(original), translation_(translation), ids_(original ? *original : translation) {
+        : units_(units), original_(original), translation_(translation), ids_(original ? *original : translation) {
         if (original_)
             pairs_ = PairTranslation(*original_, translation_, ids_);
-        CountListed(units);
+        CountListed();
     }
 
     Place Of(std::size_t k, const ReturnedUnit& unit) {
@@ -72,25 +175,23 @@ private:
         std::uint32_t nth = unit.Occurrence;
         if (nth == 0) {
             // A record of a list: the list names no place, its records take the entries in turn. A list of fewer
-            // records than entries leaves out some of them (those carried), and the record goes with the one
-            // entry whose translation it was made against.
-            const auto [rank, count] = listed_[k];
+            // records than entries leaves out those carried.
+            const auto [rank, group] = listed_[k];
+            const std::vector<std::size_t>& members = groups_[group];
             nth = rank;
-            if (count < same_.size() && same_.size() > 1) {
-                open_.clear();
-                for (std::uint32_t j = 0; j < same_.size(); ++j)
-                    if (const std::uint32_t t = pairs_.OfOriginal[same_[j]];
-                        t != kNone && OpenTo(unit, translation_[t].Text)) {
-                        open_.push_back(t);
-                        nth = j + 1;
-                    }
-                if (open_.size() != 1) {
-                    place.Unchanged = open_.size() > 1 && AllHold(unit, open_, translation_);
-                    place.Problem = "識別「" + unit.ShownId + "」のどの項目の訳か決められません — 同じテキストの項目が原文に " +
+            if (members.size() < same_.size() && same_.size() > 1) {
+                const std::uint32_t entry = ListedEntry(k, group);
+                if (entry == kNone) {
+                    place.Problem = "識別「" + unit.ShownId +
+                                    "」のどの項目の訳か決められません — 同じテキストの項目が原文に " +
                                     std::to_string(same_.size()) + " 件あります（PO か XLIFF の一覧なら決められます）";
                     return place;
                 }
-            } else if (nth > same_.size() && !same_.empty()) {
+                place.Entry = entry;
+                place.Original = pairs_.OfTranslation[entry];
+                return place;
+            }
+            if (nth > same_.size() && !same_.empty()) {
                 place.Problem = "識別「" + unit.ShownId + "」" + at + "は前の単位が取り込み済みです";
                 return place;
             }
@@ -104,6 +205,21 @@ private:
         if (place.Entry == kNone)
             place.Problem = "識別「" + unit.ShownId + "」" + at + "が翻訳にありません";
         return place;
+    }
+
+    // The entry of record k among the original's entries of its ID and text (same_), deciding its group once.
+    std::uint32_t ListedEntry(std::size_t k, std::uint32_t group) {
+        if (decided_[group].empty()) {
+            std::vector<const ReturnedUnit*> records;
+            for (const std::size_t member : groups_[group])
+                records.push_back(&units_.Units[member]);
+            std::vector<std::uint32_t> entries;
+            for (const std::uint32_t o : same_)
+                entries.push_back(pairs_.OfOriginal[o]);
+            const ListedGroup listed(records, entries, translation_);
+            decided_[group] = listed.Decided() ? listed.EntryOf() : std::vector<std::uint32_t>(records.size(), kNone);
+        }
+        return decided_[group][listed_[k].first - 1];
     }
 
     // Without the original only the translation tells: the one entry of the ID made for the unit.
@@ -121,41 +237,45 @@ private:
             place.Entry = open_[0];
         } else {
             place.Unchanged = open_.size() > 1 && AllHold(unit, open_, translation_);
-            place.Problem = "識別「" + unit.ShownId + "」のどの項目の訳か決められません — --original で原文を指定してください";
+            place.Problem =
+                "識別「" + unit.ShownId + "」のどの項目の訳か決められません — --original で原文を指定してください";
         }
         return place;
     }
 
-    // For each unit that names no place, its rank among the units of its ID and text and how many they are.
-    void CountListed(const ReturnedUnits& units) {
-        listed_.assign(units.Units.size(), {0, 0});
+    // For each unit that names no place, its rank among the units of its ID and text and their group.
+    void CountListed() {
+        listed_.assign(units_.Units.size(), {0, 0});
         if (!original_)
             return;
-        std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> seen; // key: rank so far, count
+        std::unordered_map<std::string, std::uint32_t> groupOf;
         std::string key;
-        auto keyOf = [&key](const ReturnedUnit& unit) -> const std::string& {
+        for (std::size_t k = 0; k < units_.Units.size(); ++k) {
+            const ReturnedUnit& unit = units_.Units[k];
+            if (unit.Occurrence != 0)
+                continue;
             key.clear();
             table::AppendFoldKey(unit.Id, key);
             key += unit.Source ? '\1' : '\2';
             key += unit.Source.value_or(std::string());
-            return key;
-        };
-        for (const ReturnedUnit& unit : units.Units)
-            if (unit.Occurrence == 0)
-                ++seen[keyOf(unit)].second;
-        for (std::size_t k = 0; k < units.Units.size(); ++k)
-            if (const ReturnedUnit& unit = units.Units[k]; unit.Occurrence == 0) {
-                auto& [rank, count] = seen[keyOf(unit)];
-                listed_[k] = {++rank, count};
-            }
+            const auto [at, added] = groupOf.try_emplace(key, static_cast<std::uint32_t>(groups_.size()));
+            if (added)
+                groups_.emplace_back();
+            groups_[at->second].push_back(k);
+            listed_[k] = {static_cast<std::uint32_t>(groups_[at->second].size()), at->second};
+        }
+        decided_.resize(groups_.size());
     }
 
+    const ReturnedUnits& units_;
     const strio::StrList* original_;
     const strio::StrList& translation_;
     const table::NameIndex ids_; // of the original, or of the translation without one
     TranslationPairs pairs_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed_;
-    std::vector<std::uint32_t> same_; // the original's entries of the unit's ID and text
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed_; // rank from 1, group
+    std::vector<std::vector<std::size_t>> groups_;                // the units of each ID and text, in file order
+    std::vector<std::vector<std::uint32_t>> decided_;             // of a group of fewer units than entries
+    std::vector<std::uint32_t> same_;                             // the original's entries of the unit's ID and text
     std::vector<std::uint32_t> open_; // the translation's entries the unit may have been made for
     std::string key_;
 };
@@ -212,7 +332,7 @@ FilledTranslation FillTranslation(const ReturnedUnits& units, const strio::StrLi
         filled.TextOf[place.Entry] = static_cast<std::uint32_t>(filled.Texts.size());
         filled.Texts.push_back(unit.Target);
         ++filled.Filled;
-        const std::string_view source = original ? std::string_view((*original)[place.Original].Text)
+        const std::string_view source = original      ? std::string_view((*original)[place.Original].Text)
                                         : unit.Source ? std::string_view(*unit.Source)
                                                       : std::string_view(now);
         CheckTexts(source, unit.Target, rules, unit.Line, translation[place.Entry].Id, filled.Findings);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Review.h"
 #include "ReturnedUnits.h"
+#include "Review.h"
 #include "uTarvStrIo.h"
 
 #include <cstdint>
@@ -46,9 +46,10 @@ struct FilledTranslation {
 //  - the k-th unit with an ID (matched as the merge matches IDs) and source text goes with the k-th entry of the
 //    original with that ID and text, and so with the translation's entry paired with it. A PO or XLIFF unit names
 //    its k (its occurrence). The records of a to-do list go with those entries in turn; where the list holds fewer
-//    records than the original holds such entries, a record goes with the one of them whose translation still
-//    holds its source text, its exact suggestion or its 訳文, and is refused where there is not exactly one (unless
-//    each of them holds its 訳文 already: then nothing changes, whichever it is).
+//    records than the original holds such entries (the others carried), the records go in order with some of
+//    them, each with one that still holds its source text, its 訳文 (an earlier sitting) or its exact suggestion
+//    (the carry wrote it in), leaving out no entry that still holds the source text: of those ways, the ones that
+//    take fewest entries as holding the suggestion must all give the same texts, or the records are refused.
 //  - Without the original (a to-do list only), a record goes with the one entry of its ID in the translation that
 //    holds its source text, its exact suggestion or its 訳文; where there is not exactly one, it is refused with
 //    "どの項目の訳か決められません — --original で原文を指定してください", never a guess (the same exception).

@@ -44,7 +44,7 @@ struct ReturnRefusal {
 };
 
 struct ReturnedUnits {
-    std::vector<ReturnedUnit> Units; // in file order; a PO's header and obsolete units are not among them
+    std::vector<ReturnedUnit> Units;      // in file order; a PO's header and obsolete units are not among them
     std::optional<ReturnRefusal> Refusal; // the file cannot be read: its line and why
 };
 

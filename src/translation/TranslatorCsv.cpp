@@ -15,8 +15,8 @@ std::size_t WriteTodoCsv(std::size_t count, const std::function<void(std::size_t
         [&](std::string& out, std::size_t i) {
             TodoRecord r;
             record(i, r);
-            const std::string_view fields[] = {r.Id,       r.State,     r.Current, r.Previous, r.PreviousTranslation,
-                                               r.Suggested, r.Match,    {}};
+            const std::string_view fields[] = {r.Id,        r.State, r.Current, r.Previous, r.PreviousTranslation,
+                                               r.Suggested, r.Match, {}};
             static_assert(std::size(fields) == std::size(kTodoColumns), "one field for each column");
             table::AppendCsvRecord(out, fields);
         },

@@ -1,6 +1,5 @@
 // The translator's commands after a carry: the review of a translation against the table's new original, the filled
 // to-do list brought back into a translation, and the CSV save prompt that they share with the CSV export.
-#include "Fill.h"
 #include "CsvReader.h"
 #include "Dialogs.h"
 #include "Fill.h"
@@ -139,8 +138,8 @@ void TfmMain::FillClick() {
     strio::LoadCheckedStrFile(PathBytes(originalFile), original);
     strio::StrList entries;
     strio::LoadCheckedStrFile(PathBytes(translation), entries);
-    translation::FilledTranslation filled = translation::FillTranslation(translation::ReadReturned(todo, kind),
-                                                                         &original, entries, false);
+    translation::FilledTranslation filled =
+        translation::FillTranslation(translation::ReadReturned(todo, kind), &original, entries, false);
     if (filled.Refusal) {
         dialogs_.ShowMessage(MessageKind::Error, title_,
                              QStringLiteral("%1:%2: %3")

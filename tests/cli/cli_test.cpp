@@ -318,8 +318,9 @@ TEST_F(Cli, carry_todo_lists_the_entries_to_translate_with_their_former_translat
                         "chg,更新,\"Close, all\",Close,閉じる,,,\r\n"
                         "new,追加,\"Save \"\"as\"\"\",,,,,\r\n"
                         "bare,同一,Help,,,,,\r\n"));
-    EXPECT_EQ(r.err.substr(r.err.rfind("書込")), "書込：4 引継：1 未翻訳：3 候補：0\n"
-                                                 "翻訳と原文の ID が 2 件食い違っています — 原文の指定を確かめてください\n");
+    EXPECT_EQ(r.err.substr(r.err.rfind("書込")),
+              "書込：4 引継：1 未翻訳：3 候補：0\n"
+              "翻訳と原文の ID が 2 件食い違っています — 原文の指定を確かめてください\n");
     Result toFile =
         Run({"carry", "--translation", "old_ja.str", "old.str", "new.str", "--todo", "todo.csv", "--sort", "state"});
     EXPECT_EQ(ReadAll(dir_ / "todo.csv"), r.out);
@@ -724,8 +725,8 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     r = Run({"fill", "--todo", "changed.csv", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "velbrook-cli: changed.csv:2: 識別「DUP」のどの項目の訳か決められません — --original で原文を指定してください\n");
+    EXPECT_EQ(r.err, "velbrook-cli: changed.csv:2: 識別「DUP」のどの項目の訳か決められません — --original "
+                     "で原文を指定してください\n");
     r = Run({"fill", "--todo", "changed.csv", "--original", "new.str", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.err, "書込：4 反映：1 反映済：0 未確定：0\n");
@@ -743,11 +744,13 @@ TEST_F(Cli, fill_refusals_leave_out_as_it_was_and_name_the_csv_line) {
         {"現テキスト,訳文\r\n開く,Open\r\n", "todo.csv:1: 「識別」の列がありません"},
         {header + "a,開く,Open\r\nz,閉じる,Close\r\n", "todo.csv:3: 識別「z」が翻訳にありません"},
         {header + "a,開く,\"Open\r\nnow\"\r\n", "todo.csv:2: 識別「a」の訳文に改行があります"},
-        {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n", "todo.csv:2: 識別「a」の訳文に Shift_JIS にない文字「€」があります"},
+        {"\xEF\xBB\xBF" + header + "a,開く,Open €\r\n",
+         "todo.csv:2: 識別「a」の訳文に Shift_JIS にない文字「€」があります"},
         {header + "a,開く,\"Open\r\n", "todo.csv:2: 引用符が閉じていません"},
         // A CSV file is no STR file: 0x1A ends nothing, and a control character that an STR file cannot keep is
         // refused; lines ended by a CR alone are lines.
-        {header + "b,%d 個,x\r\na,開く,\"New\x1A item\"\r\n", "todo.csv:3: 識別「a」の訳文に STR ファイルに書けない制御文字（U+001A）があります"},
+        {header + "b,%d 個,x\r\na,開く,\"New\x1A item\"\r\n",
+         "todo.csv:3: 識別「a」の訳文に STR ファイルに書けない制御文字（U+001A）があります"},
         {"識別,現テキスト,訳文\ra,開く,Open\rz,閉じる,Close\r", "todo.csv:3: 識別「z」が翻訳にありません"},
     };
     for (const auto& c : cases) {

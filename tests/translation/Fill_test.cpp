@@ -93,7 +93,8 @@ TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
     const translation::FilledTranslation alone = FillCsv(moved, nullptr, kTranslation);
     ASSERT_TRUE(alone.Refusal);
     EXPECT_EQ(alone.Refusal->Line, 3);
-    EXPECT_EQ(alone.Refusal->Message, "識別「dup」のどの項目の訳か決められません — --original で原文を指定してください");
+    EXPECT_EQ(alone.Refusal->Message,
+              "識別「dup」のどの項目の訳か決められません — --original で原文を指定してください");
 }
 
 // The entry a record was made for, through the original and without it: an ID that holds two texts, where the
@@ -125,6 +126,12 @@ TEST(Fill, each_record_lands_in_the_entry_it_was_made_for_or_is_refused) {
          "識別,現テキスト,訳文\nX,A,second\n",
          {"second"},
          {}},
+        {"one text listed of an ID that holds it twice, translated as the carried one",
+         {{"X", "A"}, {"X", "A"}},
+         {{"X", "a"}, {"X", "A"}},
+         "識別,現テキスト,候補,一致,訳文\nX,A,a,完全,a\n",
+         {"a", "a"},
+         {}},
         {"one text listed of an ID that holds it twice",
          {{"X", "A"}, {"X", "A"}},
          {{"X", "carried"}, {"X", "A"}},
@@ -145,6 +152,29 @@ TEST(Fill, each_record_lands_in_the_entry_it_was_made_for_or_is_refused) {
             EXPECT_EQ(Texts(alone), c.alone) << c.name;
         }
     }
+}
+
+// Two entries of one ID and text listed beside a carried one that holds their suggestion: the first sitting fills
+// one; the same list taken again finds it and leaves the other as it is.
+TEST(Fill, listed_twins_beside_a_carried_one_keep_to_their_entries) {
+    const strio::StrList original = {{"X", "A"}, {"X", "A"}, {"X", "A"}};
+    const strio::StrList carried = {{"X", "a"}, {"X", "A"}, {"X", "A"}};
+    const std::string csv = "識別,現テキスト,候補,一致,訳文\nX,A,a,完全,a\nX,A,a,完全,\n";
+    const translation::FilledTranslation first = FillCsv(csv, &original, carried);
+    ASSERT_FALSE(first.Refusal) << first.Refusal->Message;
+    EXPECT_EQ(Texts(first), (std::vector<std::string>{"a", "a", "A"}));
+    strio::StrList sitting;
+    for (std::size_t i = 0; i < carried.size(); ++i)
+        sitting.push_back({carried[i].Id, std::string(first.Entry(i).Text)});
+    const translation::FilledTranslation again = FillCsv(csv, &original, sitting);
+    ASSERT_FALSE(again.Refusal) << again.Refusal->Message;
+    EXPECT_EQ(Texts(again), (std::vector<std::string>{"a", "a", "A"}));
+    EXPECT_EQ(translation::FillText(again), "書込：3 反映：0 反映済：1 未確定：0");
+    // Revised at the second sitting, the record cannot be told from the carried entry that holds its former text.
+    const translation::FilledTranslation revised =
+        FillCsv("識別,現テキスト,候補,一致,訳文\nX,A,a,完全,b\nX,A,a,完全,\n", &original, sitting);
+    ASSERT_TRUE(revised.Refusal);
+    EXPECT_EQ(revised.Refusal->Line, 2);
 }
 
 // Filled again, a list finds the entries it filled: nothing changes, the counts say so and no finding is repeated.

@@ -84,7 +84,8 @@ private slots:
                                                     {"IDS_NEW", "Save, \"as\""}}));
         // The to-do list's prompt, cancelled here, comes before the counts.
         QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "save prompt", "beep", "save prompt",
-                                                "確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください"}));
+                                                "確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 "
+                                                "件食い違っています — 原文の指定を確かめてください"}));
         const ui::OpenRequest& open = w.dialogs.openRequests.front();
         QCOMPARE(open.title, QStringLiteral("前の版の翻訳ファイルの指定"));
         QCOMPARE(open.filters, QStringList({"STRファイル(*.str)", "テキストファイル(*.txt)", "全てのファイル(*.*)"}));
@@ -234,9 +235,12 @@ private slots:
         QCOMPARE(cli.exitCode(), 0);
         const std::string bytes = cli.readAllStandardOutput().toStdString();
         QCOMPARE(uitest::ReadFile(out), bytes);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).endsWith("書込：5 引継：2 未翻訳：3\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください\n"));
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError())
+                    .endsWith("書込：5 引継：2 未翻訳：3\n翻訳と原文の ID が 1 件食い違っています — "
+                              "原文の指定を確かめてください\n"));
         // The window looks for suggestions for its to-do list every time; velbrook-cli only with --todo or --suggest.
-        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 件食い違っています — 原文の指定を確かめてください"));
+        QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：5 引継：2 未翻訳：3 候補：0\n翻訳と原文の ID が 1 "
+                                                         "件食い違っています — 原文の指定を確かめてください"));
     }
 
     // Two rounds of a translation's life with an ID twice, in the window and in velbrook-cli: the carry with its
@@ -266,9 +270,7 @@ private slots:
             w.dialogs.saveAnswers = {ui::SaveAnswer{w.dir.filePath(out), 0}};
             w.Find<QAction>("Fill")->trigger();
         };
-        const auto filledIn = [&w](const QString& csv) {
-            return FilledIn(uitest::ReadFile(w.dir.filePath(csv)));
-        };
+        const auto filledIn = [&w](const QString& csv) { return FilledIn(uitest::ReadFile(w.dir.filePath(csv))); };
 
         w.DropStr(QStringLiteral("v1.str"), v1);
         w.DropStr(QStringLiteral("v2.str"), v2);
@@ -276,7 +278,8 @@ private slots:
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2.str"))),
                  uitest::CliOutput(w.dir.path(), {"carry", "--translation", "tr1.str", "-o", "-", "v1.str", "v2.str"}));
         uitest::WriteFile(w.dir.filePath(QStringLiteral("filled2.csv")), filledIn(QStringLiteral("todo.csv")));
-        fill(QStringLiteral("filled2.csv"), QStringLiteral("w2.str"), QStringLiteral("w2f.str"), QStringLiteral("v2.str"));
+        fill(QStringLiteral("filled2.csv"), QStringLiteral("w2.str"), QStringLiteral("w2f.str"),
+             QStringLiteral("v2.str"));
         QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：4 反映：2 反映済：0 未確定：0"));
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w2f.str"))),
                  uitest::CliOutput(w.dir.path(),
@@ -289,7 +292,8 @@ private slots:
                  uitest::CliOutput(w.dir.path(),
                                    {"carry", "--translation", "w2f.str", "-o", "-", "v1.str", "v2.str", "v3.str"}));
         uitest::WriteFile(w.dir.filePath(QStringLiteral("filled3.csv")), filledIn(QStringLiteral("todo.csv")));
-        fill(QStringLiteral("filled3.csv"), QStringLiteral("w3.str"), QStringLiteral("w3f.str"), QStringLiteral("v3.str"));
+        fill(QStringLiteral("filled3.csv"), QStringLiteral("w3.str"), QStringLiteral("w3f.str"),
+             QStringLiteral("v3.str"));
         QCOMPARE(uitest::ReadFile(w.dir.filePath(QStringLiteral("w3f.str"))),
                  uitest::CliOutput(w.dir.path(),
                                    {"fill", "--todo", "filled3.csv", "--original", "v3.str", "-o", "-", "w3.str"}));

@@ -115,8 +115,8 @@ private slots:
         QCOMPARE(w.dialogs.openRequests[2].title, QStringLiteral("翻訳の原文ファイルの指定"));
         QCOMPARE(w.dialogs.saveRequests[0].title, QStringLiteral("訳文を取り込んだ翻訳の保存"));
         QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite);
-        QCOMPARE(uitest::ReadFile(out), Cli(w.dir.path(), {"fill", "--todo", "todo.csv", "--original", "orig.str",
-                                                          "-o", "-", "tr.str"}));
+        QCOMPARE(uitest::ReadFile(out),
+                 Cli(w.dir.path(), {"fill", "--todo", "todo.csv", "--original", "orig.str", "-o", "-", "tr.str"}));
         QCOMPARE(uitest::ReadFile(out), StrBytes({{"a", "Open, now"}, {"b", "items"}, {"c", "閉じる"}}));
         // The dropped %d is noted, with the CSV's line.
         QCOMPARE(w.Find<QPushButton>("BtnFindings")->text(), QStringLiteral("注意 1 件"));
@@ -133,7 +133,8 @@ private slots:
         w.Find<QAction>("Fill")->trigger();
         QCOMPARE(w.dialogs.events.size(), 4);
         QCOMPARE(w.dialogs.messages.back().kind, ui::MessageKind::Error);
-        QCOMPARE(w.dialogs.messages.back().text, QStringLiteral("todo.csv:3: 識別「z」のこのテキストの項目が原文にありません"));
+        QCOMPARE(w.dialogs.messages.back().text,
+                 QStringLiteral("todo.csv:3: 識別「z」のこのテキストの項目が原文にありません"));
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), before);
     }
 
@@ -169,9 +170,10 @@ private slots:
         const ui::SaveRequest& asked = w.dialogs.saveRequests[1];
         QCOMPARE(asked.title, QStringLiteral("未翻訳一覧の保存"));
         QCOMPARE(asked.fileName, w.dir.filePath(QStringLiteral("new_ja_todo.csv")));
-        QCOMPARE(asked.filters, QStringList({"CSVファイル（Shift_JIS）(*.csv)", "CSVファイル（UTF-8）(*.csv)",
-                                             "POファイル・全項目（gettext）(*.po)",
-                                             "XLIFFファイル・全項目（XLIFF 1.2）(*.xlf *.xliff)", "全てのファイル(*.*)"}));
+        QCOMPARE(asked.filters,
+                 QStringList({"CSVファイル（Shift_JIS）(*.csv)", "CSVファイル（UTF-8）(*.csv)",
+                              "POファイル・全項目（gettext）(*.po)",
+                              "XLIFFファイル・全項目（XLIFF 1.2）(*.xlf *.xliff)", "全てのファイル(*.*)"}));
         QVERIFY(asked.confirmOverwrite);
         QCOMPARE(w.dialogs.events.back(), QStringLiteral("確認:書込：3 引継：1 未翻訳：2 候補：0"));
         QCOMPARE(uitest::ReadFile(todo), Cli(w.dir.path(), {"carry", "--translation", "old_ja.str", "old.str",
@@ -244,13 +246,12 @@ private slots:
                                      ui::OpenAnswer{w.dir.filePath("new.str"), 0}};
             w.dialogs.saveAnswers = {ui::SaveAnswer{filled, 0}};
             w.Find<QAction>("Fill")->trigger();
-            QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "open prompt", "save prompt",
-                                                    "beep", "確認:書込：4 反映：1 反映済：3 未確定：0"}));
+            QCOMPARE(w.dialogs.events, QStringList({"open prompt", "open prompt", "open prompt", "save prompt", "beep",
+                                                    "確認:書込：4 反映：1 反映済：3 未確定：0"}));
             QCOMPARE(w.dialogs.openRequests[2].title, QStringLiteral("翻訳の原文ファイルの指定"));
             QCOMPARE(w.dialogs.openRequests[2].fileName, w.dir.filePath(QStringLiteral("new.str")));
-            QCOMPARE(uitest::ReadFile(filled),
-                     Cli(w.dir.path(), {"fill", "--todo", QString::fromLatin1(k.file), "--original", "new.str",
-                                        "-o", "-", "new_ja.str"}));
+            QCOMPARE(uitest::ReadFile(filled), Cli(w.dir.path(), {"fill", "--todo", QString::fromLatin1(k.file),
+                                                                  "--original", "new.str", "-o", "-", "new_ja.str"}));
             QCOMPARE(uitest::ReadFile(filled),
                      StrBytes({{"a", "Open"}, {"d", "Same 1"}, {"d", "Same 2"}, {"c", "New"}}));
         }
