@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     std::vector<std::vector<std::string>> records;
-    translation::CsvReader reader(bytes);
-    translation::CsvRecord record;
+    exchange::CsvReader reader(bytes);
+    exchange::CsvRecord record;
     long long line = 0;
     while (reader.Next(record)) {
         if (record.Line <= line) // records go forward line by line
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Both ways a list comes back: through the original, and through the translation alone.
     const strio::StrList original{{"a", "x"}, {"A", "x"}, {"b", ""}, {"c", "z"}};
     const strio::StrList translation{{"a", "x"}, {"A", "y"}, {"b", ""}, {"c", "z"}};
-    const translation::ReturnedUnits units = translation::ReadReturnedCsv(bytes);
+    const exchange::ReturnedUnits units = exchange::ReadReturnedCsv(bytes);
     for (const strio::StrList* through : {&original, static_cast<const strio::StrList*>(nullptr)}) {
         const translation::FilledTranslation filled = translation::FillTranslation(units, through, translation, false);
         if (filled.TextOf.size() != translation.size() ||
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table::AppendCsvRecord(written, views);
         kept.push_back(fields);
     }
-    translation::CsvReader back(written);
+    exchange::CsvReader back(written);
     for (const std::vector<std::string>& fields : kept) {
         if (!back.Next(record) || record.Fields != fields)
             std::abort();

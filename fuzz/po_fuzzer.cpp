@@ -16,7 +16,7 @@ void Check(bool condition) {
 }
 
 // Everything but the line, which the writer's layout decides.
-bool SameUnit(translation::PoUnit a, translation::PoUnit b) {
+bool SameUnit(exchange::PoUnit a, exchange::PoUnit b) {
     a.Line = b.Line = 0;
     return a == b;
 }
@@ -28,19 +28,19 @@ const strio::StrList kTranslation = {{"A", "a"}, {"DUP", "x1"}, {"DUP", "x2"}, {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const translation::PoCatalogue po = translation::ReadPo(bytes);
+    const exchange::PoCatalogue po = exchange::ReadPo(bytes);
     if (!po.ErrorLine) {
         std::string again;
-        for (const translation::PoUnit& unit : po.Units)
-            translation::AppendPoUnit(again, unit);
-        const translation::PoCatalogue back = translation::ReadPo(again);
+        for (const exchange::PoUnit& unit : po.Units)
+            exchange::AppendPoUnit(again, unit);
+        const exchange::PoCatalogue back = exchange::ReadPo(again);
         Check(!back.ErrorLine);
         Check(back.Units.size() == po.Units.size());
         for (std::size_t i = 0; i < po.Units.size(); ++i)
             Check(SameUnit(back.Units[i], po.Units[i]));
     }
     const translation::FilledTranslation filled =
-        translation::FillTranslation(translation::ReadReturnedPo(bytes), &kOriginal, kTranslation, true);
+        translation::FillTranslation(exchange::ReadReturnedPo(bytes), &kOriginal, kTranslation, true);
     Check(filled.Refusal || filled.Filled <= static_cast<std::int64_t>(kTranslation.size()));
     return 0;
 }

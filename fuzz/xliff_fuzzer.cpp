@@ -23,13 +23,13 @@ const strio::StrList kTranslation = {{"A", "a"}, {"DUP", "x1"}, {"DUP", "x2"}, {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    translation::ReadXliff(bytes);
+    exchange::ReadXliff(bytes);
     const translation::FilledTranslation filled =
-        translation::FillTranslation(translation::ReadReturnedXliff(bytes), &kOriginal, kTranslation, true);
+        translation::FillTranslation(exchange::ReadReturnedXliff(bytes), &kOriginal, kTranslation, true);
     Check(filled.Refusal || filled.Filled <= static_cast<std::int64_t>(kTranslation.size()));
 
     // XML holds no NUL, nor U+FFFE and U+FFFF; no STR text decodes to them.
-    if (!translation::IsValidUtf8(bytes) || bytes.find('\0') != std::string_view::npos ||
+    if (!exchange::IsValidUtf8(bytes) || bytes.find('\0') != std::string_view::npos ||
         bytes.find("\xEF\xBF\xBE") != std::string_view::npos || bytes.find("\xEF\xBF\xBF") != std::string_view::npos)
         return 0;
     std::string xliff = "<xliff version=\"1.2\"><file><body><trans-unit id=\"1\" resname=\"";
@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             id += bytes[i];
     }
-    translation::AppendXmlAttribute(xliff, id);
+    exchange::AppendXmlAttribute(xliff, id);
     xliff += "\"><source>";
-    translation::AppendXmlText(xliff, bytes);
+    exchange::AppendXmlText(xliff, bytes);
     xliff += "</source><target state=\"translated\">";
-    translation::AppendXmlText(xliff, bytes);
+    exchange::AppendXmlText(xliff, bytes);
     xliff += "</target></trans-unit></body></file></xliff>";
-    const translation::XliffDocument back = translation::ReadXliff(xliff);
+    const exchange::XliffDocument back = exchange::ReadXliff(xliff);
     Check(!back.ErrorLine && back.Units.size() == 1);
     Check(back.Units[0].Id == id && back.Units[0].Source == bytes && back.Units[0].Target == bytes);
     return 0;

@@ -477,7 +477,7 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
             std::cerr << "velbrook-cli: " << place.File << ":" << place.Line << ": " << place.Message << '\n';
             return 2;
         }
-    const translation::BilingualHeader header{strio::native::ShownFileName(m.files.back()), m.language};
+    const exchange::BilingualHeader header{strio::native::ShownFileName(m.files.back()), m.language};
     if (m.out) {
         context.file = *m.out;
         WriteCarried(carried, *m.out);
@@ -488,11 +488,11 @@ int RunCarry(const std::vector<std::string>& args, Context& context) {
     }
     if (m.po) {
         context.file = *m.po;
-        WriteBilingual(carried, original, header, translation::TodoKind::Po, *m.po);
+        WriteBilingual(carried, original, header, exchange::TodoKind::Po, *m.po);
     }
     if (m.xliff) {
         context.file = *m.xliff;
-        WriteBilingual(carried, original, header, translation::TodoKind::Xliff, *m.xliff);
+        WriteBilingual(carried, original, header, exchange::TodoKind::Xliff, *m.xliff);
     }
     std::cerr << translation::CarryText(carried.Counts) << '\n';
     if (const std::string warning = translation::CarryWarning(carried.Counts); !warning.empty())

@@ -174,10 +174,10 @@ int RunFill(const std::vector<std::string>& args, Context& context) {
     if (!LoadFile(t.files[0], translation, context))
         return 2;
     context.file = *t.todo;
-    const std::string todo = translation::ReadCsvFile(*t.todo);
-    const translation::TodoKind kind = translation::DetectTodoKind(todo);
+    const std::string todo = exchange::ReadCsvFile(*t.todo);
+    const exchange::TodoKind kind = exchange::DetectTodoKind(todo);
     // A PO or XLIFF lists the carried entries too: it goes with the translation only through its original.
-    if (kind != translation::TodoKind::Csv && !t.original) {
+    if (kind != exchange::TodoKind::Csv && !t.original) {
         std::cerr << "velbrook-cli: " << *t.todo << ": PO と XLIFF は --original で新しい原文を指定してください\n";
         return 2;
     }
@@ -186,7 +186,7 @@ int RunFill(const std::vector<std::string>& args, Context& context) {
         return 2;
     context.file = *t.todo;
     const translation::FilledTranslation filled = translation::FillTranslation(
-        translation::ReadReturned(todo, kind), original ? &*original : nullptr, translation, t.useFuzzy, *rules);
+        exchange::ReadReturned(todo, kind), original ? &*original : nullptr, translation, t.useFuzzy, *rules);
     if (filled.Refusal) {
         std::cerr << "velbrook-cli: " << *t.todo << ":" << filled.Refusal->Line << ": " << filled.Refusal->Message
                   << '\n';

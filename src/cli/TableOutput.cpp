@@ -1,11 +1,10 @@
 #include "TableOutput.h"
 
-#include "BilingualExport.h"
+#include "BilingualUnits.h"
 #include "CsvTable.h"
 #include "EInOutError.h"
 #include "ReplacingFile.h"
-#include "TodoList.h"
-#include "TranslatorCsv.h"
+#include "TranslatorLists.h"
 #include "uTarvStrIo.h"
 
 #include <cerrno>
@@ -107,10 +106,10 @@ void WriteTodoCsv(const translation::CarriedTranslation& carried, const strio::P
 }
 
 void WriteBilingual(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
-                    const translation::BilingualHeader& header, translation::TodoKind kind, const std::string& path) {
+                    const exchange::BilingualHeader& header, exchange::TodoKind kind, const std::string& path) {
     Output out(path);
     const auto write = [&out](std::string_view bytes) { out.Write(bytes); };
-    if (kind == translation::TodoKind::Xliff)
+    if (kind == exchange::TodoKind::Xliff)
         translation::WriteBilingualXliff(carried, original, header, write);
     else
         translation::WriteBilingualPo(carried, original, header, write);
@@ -120,8 +119,8 @@ void WriteBilingual(const translation::CarriedTranslation& carried, const strio:
 void WriteReviewCsv(const std::vector<translation::ReviewFinding>& findings, const std::string& path,
                     table::CsvEncoding encoding) {
     Output out(path);
-    translation::WriteReviewCsv(findings,
-                                table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
+    translation::WriteReviewList(findings,
+                                 table::EncodedCsv(encoding, [&out](std::string_view bytes) { out.Write(bytes); }));
     out.Commit();
 }
 

@@ -29,7 +29,7 @@ void WriteTodoCsv(const translation::CarriedTranslation& carried, const strio::P
 // Writes a carried translation as a bilingual file of `kind` (Po or Xliff; BilingualExport.h). "-" is standard
 // output. Throws EInOutError.
 void WriteBilingual(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
-                    const translation::BilingualHeader& header, translation::TodoKind kind, const std::string& path);
+                    const exchange::BilingualHeader& header, exchange::TodoKind kind, const std::string& path);
 
 // Writes a translation with the texts of a filled to-do list in the layout of the Save command. "-" is standard
 // output. Throws EInOutError.

@@ -12,9 +12,6 @@ namespace translation {
 
 namespace {
 
-constexpr std::string_view kOpen = " \u2039"; // " ‹"
-constexpr std::string_view kClose = "\u203A"; // "›"
-
 std::string_view StateName(table::RowState state) {
     switch (state) {
     case table::RowState::Added:
@@ -36,40 +33,6 @@ void Utf8Into(std::string_view bytes, std::string& out) {
 }
 
 } // namespace
-
-std::string UnitContext(std::string_view id, std::uint32_t occurrence) {
-    std::string context(id);
-    if (occurrence > 1) {
-        context += kOpen;
-        context += std::to_string(occurrence);
-        context += kClose;
-    }
-    return context;
-}
-
-void SplitUnitContext(std::string_view context, std::string& id, std::uint32_t& occurrence) {
-    id.assign(context);
-    occurrence = 1;
-    if (context.size() <= kClose.size() || context.substr(context.size() - kClose.size()) != kClose)
-        return;
-    const std::size_t open = context.rfind(kOpen);
-    if (open == std::string_view::npos)
-        return;
-    const std::string_view digits =
-        context.substr(open + kOpen.size(), context.size() - kClose.size() - open - kOpen.size());
-    if (digits.empty() || digits.size() > 9 || digits.front() == '0')
-        return;
-    std::uint32_t n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return;
-        n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (n < 2)
-        return;
-    id.assign(context.substr(0, open));
-    occurrence = n;
-}
 
 std::optional<ExportRefusal> CheckBilingualExport(const CarriedTranslation& carried) {
     auto bad = [](std::string_view bytes) { return strio::ansi::FirstInvalid(bytes) != std::string_view::npos; };
@@ -176,7 +139,7 @@ BilingualUnits::Cursor BilingualUnits::At(std::size_t entry) const noexcept {
     return at;
 }
 
-bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
+bool BilingualUnits::Next(Cursor& at, exchange::BilingualUnit& unit) const {
     if (at.entry == carried_.Entries.size())
         return false;
     const std::size_t number = at.entry++;
@@ -198,7 +161,7 @@ bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
     const bool todo = at.todo < carried_.Todo.size() && carried_.Todo[at.todo].Row == entry.Row;
     if (!todo) {
         unit.RowState = StateName(table::RowState::Identical); // carried: its original had this text
-        unit.State = UnitState::Translated;
+        unit.State = exchange::UnitState::Translated;
         Utf8Into(translation[entry.Translation].Text, unit.Target);
         return true;
     }
@@ -234,13 +197,25 @@ bool BilingualUnits::Next(Cursor& at, BilingualUnit& unit) const {
         if (!start)
             start = unit.Suggested;
     }
-    unit.State = start ? UnitState::NeedsReview : UnitState::NeedsTranslation;
+    unit.State = start ? exchange::UnitState::NeedsReview : exchange::UnitState::NeedsTranslation;
     unit.Target = start ? std::move(*start) : std::string();
     return true;
 }
 
-std::string GeneratorName() {
-    return "velbrook " VELBROOK_VERSION;
+void BilingualUnits::Make(std::size_t begin, std::size_t end, exchange::BilingualUnit& unit,
+                          const std::function<void(exchange::BilingualUnit&)>& each) const {
+    for (Cursor at = At(begin); at.entry < end && Next(at, unit);)
+        each(unit);
+}
+
+void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrList& original,
+                      const exchange::BilingualHeader& header, const std::function<void(std::string_view)>& write) {
+    exchange::WriteBilingualPo(BilingualUnits(carried, original), header, write);
+}
+
+void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedStrList& original,
+                         const exchange::BilingualHeader& header, const std::function<void(std::string_view)>& write) {
+    exchange::WriteBilingualXliff(BilingualUnits(carried, original), header, write);
 }
 
 } // namespace translation

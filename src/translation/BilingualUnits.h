@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BilingualExport.h"
+#include "BilingualUnit.h"
 #include "Carry.h"
 
 #include <cstdint>
@@ -9,41 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// A carried translation as the units of a bilingual file (PO, XLIFF): one for each entry written, in the carried
-// translation's order, with what a translation editor shows of it. Both writers take their units from here, so
-// the two files always say the same; texts are UTF-8.
+// A carried translation as the units of a bilingual file (PO, XLIFF; BilingualUnit.h): one for each entry written,
+// in the carried translation's order, with what a translation editor shows of it.
 namespace translation {
-
-enum class UnitState : std::uint8_t {
-    Translated,       // carried: the old translation's text
-    NeedsReview,      // to translate, with a translation to start from (PO: fuzzy)
-    NeedsTranslation, // to translate, nothing to start from
-};
-
-struct BilingualUnit {
-    std::string Id;
-    // Among the units of the same ID (IDs matched as the merge matches them) and source text, this one's place,
-    // from 1; the reader pairs the unit with the original's entry at the same place.
-    std::uint32_t Occurrence = 1;
-    std::string Source; // the new original's text
-    std::string Target; // the carried translation, the text to start from, or empty
-    UnitState State = UnitState::NeedsTranslation;
-    std::string_view RowState;           // "追加", "更新" or "同一"
-    std::optional<std::string> Previous; // of an updated row, the text it replaced
-    // Of a row to translate: the old translation's text that goes with it (前の翻訳), where there is one.
-    std::optional<std::string> PreviousTranslation;
-    // Of a row to translate with a suggestion: the suggested text, the original's text it translates and 一致.
-    std::optional<std::string> Suggested;
-    std::string SuggestedFor;
-    std::string Match;
-    std::uint8_t MatchPercent = 0; // 100 for an exact one
-};
-
-// A PO unit's msgctxt: the ID, and for a unit after the first of the same ID and text, " ‹N›" behind it (N its
-// Occurrence). ‹ and › are no characters of Shift_JIS, so no ID read from an STR file ends that way.
-std::string UnitContext(std::string_view id, std::uint32_t occurrence);
-// The ID and occurrence of a msgctxt; a context without the mark is the first occurrence of its ID.
-void SplitUnitContext(std::string_view context, std::string& id, std::uint32_t& occurrence);
 
 // Why a carried translation cannot be written as a bilingual file: an ID or text that is no Shift_JIS. It comes
 // from the old translation (a carried text: its entry Translation) or else from the new original (the row's ID,
@@ -71,7 +41,7 @@ ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldT
 // the file can be made side by side. `original` is the translation's original that the carry was given (for the
 // text a suggestion translates); both it and `carried` must outlive this. Check the carried translation with
 // CheckBilingualExport first.
-class BilingualUnits {
+class BilingualUnits : public exchange::UnitSource {
 public:
     BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original);
 
@@ -80,12 +50,14 @@ public:
         std::size_t todo = 0;  // the row of Todo at or after it
     };
 
-    std::size_t size() const noexcept { return carried_.Entries.size(); }
+    std::size_t size() const noexcept override { return carried_.Entries.size(); }
+    void Make(std::size_t begin, std::size_t end, exchange::BilingualUnit& unit,
+              const std::function<void(exchange::BilingualUnit&)>& each) const override;
     // The cursor before unit `entry` (from 0).
     Cursor At(std::size_t entry) const noexcept;
     // Fills `unit` with the unit at `at` and moves past it; false after the last.
-    bool Next(Cursor& at, BilingualUnit& unit) const;
-    bool Next(BilingualUnit& unit) { return Next(own_, unit); }
+    bool Next(Cursor& at, exchange::BilingualUnit& unit) const;
+    bool Next(exchange::BilingualUnit& unit) { return Next(own_, unit); }
 
 private:
     static constexpr std::size_t kMarkEvery = 4096; // entries between two cursors kept
@@ -96,13 +68,11 @@ private:
     std::vector<std::uint32_t> todoAt_;     // the cursor's todo before entry k * kMarkEvery
 };
 
-// What the writers put in a file's header.
-struct BilingualHeader {
-    std::string OriginalName; // the new original's file name, UTF-8 (strio::native::ShownFileName)
-    std::string Language;     // the translation's language tag (--language), or empty
-};
-
-// The name and version that the files name as their generator: "velbrook 0.1.0".
-std::string GeneratorName();
+// The carried translation as a PO or an XLIFF (BilingualExport.h). `original` is the translation's original that
+// the carry was given. Check the carried translation with CheckBilingualExport first.
+void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrList& original,
+                      const exchange::BilingualHeader& header, const std::function<void(std::string_view)>& write);
+void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedStrList& original,
+                         const exchange::BilingualHeader& header, const std::function<void(std::string_view)>& write);
 
 } // namespace translation

@@ -14,13 +14,13 @@ namespace {
 
 constexpr std::uint32_t kNone = FilledTranslation::kNone;
 
-bool HasText(const ReturnedUnit& unit) {
+bool HasText(const exchange::ReturnedUnit& unit) {
     return !unit.Target.empty() || !unit.Unheld.empty();
 }
 
 // Whether an entry's text is one the unit was made against: its source text still, the exact suggestion the carry
 // wrote in its place, or the unit's own translation, taken at an earlier sitting.
-bool OpenTo(const ReturnedUnit& unit, std::string_view text) {
+bool OpenTo(const exchange::ReturnedUnit& unit, std::string_view text) {
     return (unit.Source && text == *unit.Source) || (!unit.ExactSuggestion.empty() && text == unit.ExactSuggestion) ||
            (!unit.Target.empty() && text == unit.Target);
 }
@@ -37,7 +37,7 @@ struct Place {
 
 // Whether every one of the entries holds the unit's translation already.
 template <typename Entries>
-bool AllHold(const ReturnedUnit& unit, const Entries& entries, const strio::StrList& translation) {
+bool AllHold(const exchange::ReturnedUnit& unit, const Entries& entries, const strio::StrList& translation) {
     for (const std::uint32_t t : entries)
         if (t == kNone || unit.Target.empty() || translation[t].Text != unit.Target)
             return false;
@@ -52,7 +52,7 @@ enum class Reason : std::uint8_t {
     Suggested, // it holds the record's exact suggestion, which the carry wrote in
 };
 
-Reason ReasonOf(const ReturnedUnit& unit, std::string_view text) {
+Reason ReasonOf(const exchange::ReturnedUnit& unit, std::string_view text) {
     if (unit.Source && text == *unit.Source)
         return Reason::Source;
     if (!unit.Target.empty() && text == unit.Target)
@@ -70,7 +70,7 @@ Reason ReasonOf(const ReturnedUnit& unit, std::string_view text) {
 // do not all give the same texts, the records cannot be told apart and are refused.
 class ListedGroup {
 public:
-    ListedGroup(const std::vector<const ReturnedUnit*>& records, const std::vector<std::uint32_t>& entries,
+    ListedGroup(const std::vector<const exchange::ReturnedUnit*>& records, const std::vector<std::uint32_t>& entries,
                 const strio::StrList& translation)
         : records_(records), entries_(entries), translation_(translation), way_(records.size()) {
         Search(0, 0, 0);
@@ -137,7 +137,7 @@ private:
         }
     }
 
-    const std::vector<const ReturnedUnit*>& records_;
+    const std::vector<const exchange::ReturnedUnit*>& records_;
     const std::vector<std::uint32_t>& entries_; // the translation's entries, in the original's order; kNone: none
     const strio::StrList& translation_;
     std::vector<std::uint32_t> way_;
@@ -149,14 +149,14 @@ private:
 
 class WayBack {
 public:
-    WayBack(const ReturnedUnits& units, const strio::StrList* original, const strio::StrList& translation)
+    WayBack(const exchange::ReturnedUnits& units, const strio::StrList* original, const strio::StrList& translation)
         : units_(units), original_(original), translation_(translation), ids_(original ? *original : translation) {
         if (original_)
             pairs_ = PairTranslation(*original_, translation_, ids_);
         CountListed();
     }
 
-    Place Of(std::size_t k, const ReturnedUnit& unit) {
+    Place Of(std::size_t k, const exchange::ReturnedUnit& unit) {
         key_.clear();
         table::AppendFoldKey(unit.Id, key_);
         const std::uint32_t first = unit.Foreign ? kNone : ids_.First(key_, table::NameIndex::Hash(key_));
@@ -165,7 +165,7 @@ public:
 
 private:
     // The k-th unit of an ID and text goes with the k-th entry of the original with that ID and text.
-    Place InOriginal(std::size_t k, const ReturnedUnit& unit, std::uint32_t first) {
+    Place InOriginal(std::size_t k, const exchange::ReturnedUnit& unit, std::uint32_t first) {
         Place place;
         const std::string at = unit.Source ? "のこのテキストの項目" : "の項目";
         same_.clear();
@@ -210,7 +210,7 @@ private:
     // The entry of record k among the original's entries of its ID and text (same_), deciding its group once.
     std::uint32_t ListedEntry(std::size_t k, std::uint32_t group) {
         if (decided_[group].empty()) {
-            std::vector<const ReturnedUnit*> records;
+            std::vector<const exchange::ReturnedUnit*> records;
             for (const std::size_t member : groups_[group])
                 records.push_back(&units_.Units[member]);
             std::vector<std::uint32_t> entries;
@@ -223,7 +223,7 @@ private:
     }
 
     // Without the original only the translation tells: the one entry of the ID made for the unit.
-    Place InTranslation(const ReturnedUnit& unit, std::uint32_t first) {
+    Place InTranslation(const exchange::ReturnedUnit& unit, std::uint32_t first) {
         Place place;
         if (first == kNone) {
             place.Problem = "識別「" + unit.ShownId + "」が翻訳にありません";
@@ -251,7 +251,7 @@ private:
         std::unordered_map<std::string, std::uint32_t> groupOf;
         std::string key;
         for (std::size_t k = 0; k < units_.Units.size(); ++k) {
-            const ReturnedUnit& unit = units_.Units[k];
+            const exchange::ReturnedUnit& unit = units_.Units[k];
             if (unit.Occurrence != 0)
                 continue;
             key.clear();
@@ -267,7 +267,7 @@ private:
         decided_.resize(groups_.size());
     }
 
-    const ReturnedUnits& units_;
+    const exchange::ReturnedUnits& units_;
     const strio::StrList* original_;
     const strio::StrList& translation_;
     const table::NameIndex ids_; // of the original, or of the translation without one
@@ -282,7 +282,7 @@ private:
 
 } // namespace
 
-FilledTranslation FillTranslation(const ReturnedUnits& units, const strio::StrList* original,
+FilledTranslation FillTranslation(const exchange::ReturnedUnits& units, const strio::StrList* original,
                                   const strio::StrList& translation, bool useFuzzy, const TokenRules& rules) {
     FilledTranslation filled;
     filled.Translation = &translation;
@@ -298,7 +298,7 @@ FilledTranslation FillTranslation(const ReturnedUnits& units, const strio::StrLi
     WayBack wayBack(units, original, translation);
     std::vector<bool> claimed(translation.size(), false);
     for (std::size_t k = 0; k < units.Units.size(); ++k) {
-        const ReturnedUnit& unit = units.Units[k];
+        const exchange::ReturnedUnit& unit = units.Units[k];
         if (!HasText(unit))
             continue; // nothing to bring back
         const Place place = wayBack.Of(k, unit);

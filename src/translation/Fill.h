@@ -59,7 +59,7 @@ struct FilledTranslation {
 // another unit took already; a taken text with a line break or a control character that an STR file cannot keep,
 // or with a character that Shift_JIS cannot hold. Findings are made only for the texts that change an entry, so a
 // file taken twice says them once.
-FilledTranslation FillTranslation(const ReturnedUnits& units, const strio::StrList* original,
+FilledTranslation FillTranslation(const exchange::ReturnedUnits& units, const strio::StrList* original,
                                   const strio::StrList& translation, bool useFuzzy,
                                   const TokenRules& rules = TokenRules());
 

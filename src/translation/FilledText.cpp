@@ -8,21 +8,6 @@
 
 namespace translation {
 
-std::string FirstUnheld(std::string_view utf8) {
-    if (table::IsAscii(utf8) || strio::ansi::ToUtf8(strio::ansi::FromUtf8(utf8)) == utf8)
-        return {};
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
-            ++n;
-        const std::string_view c = utf8.substr(i, n);
-        if (strio::ansi::ToUtf8(strio::ansi::FromUtf8(c)) != c)
-            return std::string(c);
-        i += n;
-    }
-    return std::string(utf8); // each alone comes back, together they do not
-}
-
 bool StrKeeps(std::string_view text) {
     bool control = false;
     for (char c : text)

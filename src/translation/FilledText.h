@@ -7,9 +7,6 @@
 // bilingual file).
 namespace translation {
 
-// The first character of valid UTF-8 text that does not come back whole from Shift_JIS, or empty.
-std::string FirstUnheld(std::string_view utf8);
-
 // Whether an STR file keeps `text` (code page bytes) as it stands: written in the STR layout and read back, it comes
 // back the same. Only control characters can fail that: a CR or LF breaks the line, 0x1A ends the file.
 bool StrKeeps(std::string_view text);

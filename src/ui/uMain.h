@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Fill.h"
 #include "Carry.h"
 #include "ClipboardText.h"
 #include "ComparisonTable.h"
 #include "CsvTable.h"
+#include "Fill.h"
 #include "NativePath.h"
 #include "Review.h"
 #include "StrDiagnostics.h"
@@ -144,13 +144,13 @@ private:
     std::optional<SaveAnswer> AskCsvSaveFile(const QString& title, const QString& fileName);
     // The carry's to-do prompt: the CSV types, then PO and XLIFF, which hold every entry; the kind chosen in `kind`
     // (a CSV type chosen becomes csvEncoding_ as above). The kind chosen last is offered first next time.
-    std::optional<SaveAnswer> AskTodoSaveFile(const QString& beside, translation::TodoKind& kind);
+    std::optional<SaveAnswer> AskTodoSaveFile(const QString& beside, exchange::TodoKind& kind);
     // Writes the carried translation's to-do list of `kind` to `fileName`; a bilingual file refused (an ID or text
     // that is no Shift_JIS) gets the error box with the line of its source instead.
     void SaveTodo(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
-                  translation::TodoKind kind, const QString& fileName);
+                  exchange::TodoKind kind, const QString& fileName);
     std::optional<SaveAnswer> AskSaveFileOfKind(const QString& title, const QString& fileName, bool bilingual,
-                                                translation::TodoKind& kind);
+                                                exchange::TodoKind& kind);
     // The note "注意 N 件" for `count` findings; none for 0.
     void ShowFindingsNote(std::size_t count);
     // uMainForm.cpp: the window's layout and the binding of its events.
@@ -188,7 +188,7 @@ private:
     // The CSV file type chosen last in a CSV save prompt, offered first; or "全てのファイル(*.*)".
     table::CsvEncoding csvEncoding_ = table::CsvEncoding::ShiftJis;
     bool csvAllFiles_ = false;
-    translation::TodoKind todoKind_ = translation::TodoKind::Csv; // the to-do list's kind chosen last
+    exchange::TodoKind todoKind_ = exchange::TodoKind::Csv; // the to-do list's kind chosen last
     // What the prompts of the carry command offer next time, for this run only.
     QString translationFileName_;
     QString carriedFileName_;

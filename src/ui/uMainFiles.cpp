@@ -1,6 +1,6 @@
 // The window's file commands besides Save: Open, the files named on the command line, the CSV export and the
 // carried translation.
-#include "BilingualExport.h"
+#include "BilingualUnits.h"
 #include "Carry.h"
 #include "CsvTable.h"
 #include "DefaultOriginal.h"
@@ -9,7 +9,7 @@
 #include "ProgressSteps.h"
 #include "ReplacingFile.h"
 #include "TableModel.h"
-#include "TodoList.h"
+#include "TranslatorLists.h"
 #include "uMain.h"
 
 #include <QFileInfo>
@@ -62,8 +62,8 @@ void TfmMain::CSV1Click() {
 }
 
 void TfmMain::SaveTodo(const translation::CarriedTranslation& carried, const strio::PackedStrList& original,
-                       translation::TodoKind kind, const QString& fileName) {
-    if (kind != translation::TodoKind::Csv)
+                       exchange::TodoKind kind, const QString& fileName) {
+    if (kind != exchange::TodoKind::Csv)
         if (const std::optional<translation::ExportRefusal> refusal = translation::CheckBilingualExport(carried)) {
             std::vector<std::string> merged;
             for (const QString& file : mergedFiles_)
@@ -79,11 +79,11 @@ void TfmMain::SaveTodo(const translation::CarriedTranslation& carried, const str
         }
     strio::ReplacingFile file(PathBytes(fileName), strio::NoReader::Fail);
     const auto write = [&file](std::string_view bytes) { file.Write(bytes); };
-    const translation::BilingualHeader header{
+    const exchange::BilingualHeader header{
         mergedFiles_.isEmpty() ? std::string() : strio::native::ShownFileName(PathBytes(mergedFiles_.back())), {}};
-    if (kind == translation::TodoKind::Po)
+    if (kind == exchange::TodoKind::Po)
         translation::WriteBilingualPo(carried, original, header, write);
-    else if (kind == translation::TodoKind::Xliff)
+    else if (kind == exchange::TodoKind::Xliff)
         translation::WriteBilingualXliff(carried, original, header, write);
     else
         translation::WriteTodoList(carried, original, table::EncodedCsv(csvEncoding_, write));
@@ -146,7 +146,7 @@ void TfmMain::CarryClick() {
         const QFileInfo carriedFile(carriedFileName_);
         const QString beside =
             carriedFile.absolutePath() + QLatin1Char('/') + carriedFile.completeBaseName() + QStringLiteral("_todo");
-        translation::TodoKind kind = translation::TodoKind::Csv;
+        exchange::TodoKind kind = exchange::TodoKind::Csv;
         if (const std::optional<SaveAnswer> answer = AskTodoSaveFile(beside, kind))
             SaveTodo(*carried, originalEntries, kind, answer->fileName);
     }

@@ -27,15 +27,15 @@ const QString kXliffFile = QStringLiteral("XLIFFファイル・全項目（XLIFF
 } // namespace
 
 std::optional<SaveAnswer> TfmMain::AskCsvSaveFile(const QString& title, const QString& fileName) {
-    translation::TodoKind kind = translation::TodoKind::Csv;
+    exchange::TodoKind kind = exchange::TodoKind::Csv;
     return AskSaveFileOfKind(title, fileName, false, kind);
 }
 
-std::optional<SaveAnswer> TfmMain::AskTodoSaveFile(const QString& beside, translation::TodoKind& kind) {
+std::optional<SaveAnswer> TfmMain::AskTodoSaveFile(const QString& beside, exchange::TodoKind& kind) {
     kind = todoKind_;
-    const QString suffix = kind == translation::TodoKind::Po      ? QStringLiteral(".po")
-                           : kind == translation::TodoKind::Xliff ? QStringLiteral(".xlf")
-                                                                  : QStringLiteral(".csv");
+    const QString suffix = kind == exchange::TodoKind::Po      ? QStringLiteral(".po")
+                           : kind == exchange::TodoKind::Xliff ? QStringLiteral(".xlf")
+                                                               : QStringLiteral(".csv");
     std::optional<SaveAnswer> answer =
         AskSaveFileOfKind(QStringLiteral("未翻訳一覧の保存"), beside + suffix, true, kind);
     if (answer)
@@ -44,7 +44,7 @@ std::optional<SaveAnswer> TfmMain::AskTodoSaveFile(const QString& beside, transl
 }
 
 std::optional<SaveAnswer> TfmMain::AskSaveFileOfKind(const QString& title, const QString& fileName, bool bilingual,
-                                                     translation::TodoKind& kind) {
+                                                     exchange::TodoKind& kind) {
     SaveRequest request;
     request.title = title;
     request.filters = csvEncoding_ == table::CsvEncoding::Utf8 ? QStringList{kUtf8Csv, kShiftJisCsv}
@@ -52,23 +52,23 @@ std::optional<SaveAnswer> TfmMain::AskSaveFileOfKind(const QString& title, const
     if (bilingual)
         request.filters.append({kPoFile, kXliffFile});
     request.filters.append(QStringLiteral("全てのファイル(*.*)"));
-    request.defaultSuffix = kind == translation::TodoKind::Po      ? QStringLiteral("po")
-                            : kind == translation::TodoKind::Xliff ? QStringLiteral("xlf")
-                                                                   : QStringLiteral("csv");
+    request.defaultSuffix = kind == exchange::TodoKind::Po      ? QStringLiteral("po")
+                            : kind == exchange::TodoKind::Xliff ? QStringLiteral("xlf")
+                                                                : QStringLiteral("csv");
     request.fileName = fileName;
-    request.filterIndex = kind == translation::TodoKind::Po      ? 2
-                          : kind == translation::TodoKind::Xliff ? 3
-                          : csvAllFiles_                         ? static_cast<int>(request.filters.size()) - 1
-                                                                 : 0;
+    request.filterIndex = kind == exchange::TodoKind::Po      ? 2
+                          : kind == exchange::TodoKind::Xliff ? 3
+                          : csvAllFiles_                      ? static_cast<int>(request.filters.size()) - 1
+                                                              : 0;
     request.confirmOverwrite = true;
     const std::optional<SaveAnswer> answer = dialogs_.AskSaveFile(request);
     if (!answer)
         return std::nullopt;
     const QString chosen = request.filters.value(answer->filterIndex);
-    kind = chosen == kPoFile      ? translation::TodoKind::Po
-           : chosen == kXliffFile ? translation::TodoKind::Xliff
-                                  : translation::TodoKind::Csv;
-    if (kind != translation::TodoKind::Csv)
+    kind = chosen == kPoFile      ? exchange::TodoKind::Po
+           : chosen == kXliffFile ? exchange::TodoKind::Xliff
+                                  : exchange::TodoKind::Csv;
+    if (kind != exchange::TodoKind::Csv)
         return answer;
     csvAllFiles_ = chosen != kShiftJisCsv && chosen != kUtf8Csv;
     if (!csvAllFiles_)
@@ -126,8 +126,8 @@ void TfmMain::FillClick() {
     if (translation.isEmpty())
         return;
     // Read before the save prompt: a list that cannot be taken is refused before anything is asked or written.
-    const std::string todo = translation::ReadCsvFile(PathBytes(todoFile));
-    const translation::TodoKind kind = translation::DetectTodoKind(todo);
+    const std::string todo = exchange::ReadCsvFile(PathBytes(todoFile));
+    const exchange::TodoKind kind = exchange::DetectTodoKind(todo);
     // Every kind of list goes back through the new original, which the user confirms as for the carry (the last
     // file merged is offered): a text then lands in the entry it was made for, even where an ID holds several.
     const QString offered = mergedFiles_.isEmpty() ? QString() : mergedFiles_.back();
@@ -139,7 +139,7 @@ void TfmMain::FillClick() {
     strio::StrList entries;
     strio::LoadCheckedStrFile(PathBytes(translation), entries);
     translation::FilledTranslation filled =
-        translation::FillTranslation(translation::ReadReturned(todo, kind), &original, entries, false);
+        translation::FillTranslation(exchange::ReadReturned(todo, kind), &original, entries, false);
     if (filled.Refusal) {
         dialogs_.ShowMessage(MessageKind::Error, title_,
                              QStringLiteral("%1:%2: %3")

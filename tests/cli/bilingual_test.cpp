@@ -209,7 +209,7 @@ TEST_F(Bilingual, carry_writes_every_entry_and_fill_takes_back_what_the_editor_d
 
 TEST_F(Bilingual, units_tell_their_state_the_text_they_replaced_and_duplicates_apart) {
     Carry();
-    const translation::PoCatalogue po = translation::ReadPo(testtools::ReadAll(dir_.Path("tr2.po")));
+    const exchange::PoCatalogue po = exchange::ReadPo(testtools::ReadAll(dir_.Path("tr2.po")));
     ASSERT_FALSE(po.ErrorLine) << po.Error;
     ASSERT_EQ(po.Units.size(), kTr2.size() + 1);
     EXPECT_NE(po.Units[0].Strings[0].find("Language: en\n"), std::string::npos);
@@ -228,7 +228,7 @@ TEST_F(Bilingual, units_tell_their_state_the_text_they_replaced_and_duplicates_a
         {10, "C", "", false, nullptr, "状態：追加"},         {11, "G", "Save", true, nullptr, "候補の一致：完全"},
     };
     for (const auto& e : expected) {
-        const translation::PoUnit& u = po.Units[e.unit];
+        const exchange::PoUnit& u = po.Units[e.unit];
         EXPECT_EQ(u.Context, e.context);
         EXPECT_EQ(u.Strings, std::vector<std::string>{e.msgstr}) << e.context;
         EXPECT_EQ(u.Fuzzy(), e.fuzzy) << e.context;
@@ -315,8 +315,8 @@ TEST_F(Bilingual, gettext_and_translate_toolkit_read_what_we_write) {
               0);
     EXPECT_EQ(testtools::ReadAll(dir_.Path("msgfmt.err")), "");
 
-    const translation::PoCatalogue ours = translation::ReadPo(testtools::ReadAll(po));
-    const translation::PoCatalogue msgcat = translation::ReadPo(testtools::Output("msgcat " + testtools::Quote(po)));
+    const exchange::PoCatalogue ours = exchange::ReadPo(testtools::ReadAll(po));
+    const exchange::PoCatalogue msgcat = exchange::ReadPo(testtools::Output("msgcat " + testtools::Quote(po)));
     ASSERT_EQ(msgcat.Units.size(), ours.Units.size());
     for (std::size_t i = 0; i < ours.Units.size(); ++i) {
         EXPECT_EQ(msgcat.Units[i].Context, ours.Units[i].Context);
@@ -330,7 +330,7 @@ TEST_F(Bilingual, gettext_and_translate_toolkit_read_what_we_write) {
     ASSERT_EQ(testtools::Run("xliff2po " + testtools::Quote(dir_.Path("tr2.xlf")) + " " + testtools::Quote(converted) +
                              " > /dev/null 2>&1"),
               0);
-    const translation::PoCatalogue toolkit = translation::ReadPo(testtools::ReadAll(converted));
+    const exchange::PoCatalogue toolkit = exchange::ReadPo(testtools::ReadAll(converted));
     ASSERT_FALSE(toolkit.ErrorLine) << toolkit.Error;
     ASSERT_EQ(toolkit.Units.size(), ours.Units.size());
     for (std::size_t i = 1; i < ours.Units.size(); ++i) {

@@ -1,6 +1,5 @@
-#include "BilingualExport.h"
-#include "Fill.h"
 #include "BilingualUnits.h"
+#include "Fill.h"
 #include "Merge.h"
 #include "PoFile.h"
 #include "StrGenerator.h"
@@ -18,21 +17,21 @@ TEST(BilingualUnits, a_context_gives_back_the_id_and_occurrence_it_was_made_of) 
              {"IDS_YES", 1}, {"IDS_YES", 2}, {"IDS_YES", 12}, {"", 3}, {"a ‹2›", 2}, {"x›", 1}}) {
         std::string backId;
         std::uint32_t back = 0;
-        translation::SplitUnitContext(translation::UnitContext(id, occurrence), backId, back);
+        exchange::SplitUnitContext(exchange::UnitContext(id, occurrence), backId, back);
         EXPECT_EQ(backId, id);
         EXPECT_EQ(back, occurrence);
     }
     for (const char* whole : {"IDS ‹1›", "IDS ‹02›", "IDS ‹›", "IDS‹2›", "IDS ‹2x›", "IDS ‹2› ", "‹2›"}) {
         std::string id;
         std::uint32_t occurrence = 0;
-        translation::SplitUnitContext(whole, id, occurrence);
+        exchange::SplitUnitContext(whole, id, occurrence);
         EXPECT_EQ(id, whole);
         EXPECT_EQ(occurrence, 1u);
     }
 }
 
 TEST(BilingualUnits, the_kind_of_a_todo_file_is_told_by_its_content) {
-    using K = translation::TodoKind;
+    using K = exchange::TodoKind;
     const std::pair<std::string, K> cases[] = {
         {"識別,状態,現テキスト,訳文\r\na,b,c,d\r\n", K::Csv},
         {"\xEF\xBB\xBF識別,訳文\r\nmsgid,x\r\n", K::Csv},
@@ -41,13 +40,13 @@ TEST(BilingualUnits, the_kind_of_a_todo_file_is_told_by_its_content) {
         {"#~ msgid \"b\"\n#~ msgstr \"\"\n", K::Po},
         {"\xEF\xBB\xBF  \n<?xml version=\"1.0\"?><xliff/>", K::Xliff},
         {std::string("\xFF\xFE<\0", 4), K::Xliff},
-        {std::string("\0<\0?", 4), K::Xliff},     // UTF-16 BE without a byte order mark
-        {std::string("<\0\0\0", 4), K::Xliff},    // UTF-32 LE
+        {std::string("\0<\0?", 4), K::Xliff},  // UTF-16 BE without a byte order mark
+        {std::string("<\0\0\0", 4), K::Xliff}, // UTF-32 LE
         {std::string("a,\0<\n", 5), K::Csv},
         {"", K::Csv},
     };
     for (const auto& [bytes, kind] : cases)
-        EXPECT_EQ(translation::DetectTodoKind(bytes), kind) << bytes;
+        EXPECT_EQ(exchange::DetectTodoKind(bytes), kind) << bytes;
 }
 
 // A file of many units is made in parts side by side, each part from a unit of its own: a unit made from any place
@@ -71,34 +70,34 @@ TEST(BilingualUnits, a_unit_made_from_any_place_is_the_one_made_in_turn) {
     ASSERT_GT(carried.Todo.size(), 1000u);
 
     translation::BilingualUnits units(carried, original);
-    std::vector<translation::BilingualUnit> inTurn;
-    for (translation::BilingualUnit unit; units.Next(unit);)
+    std::vector<exchange::BilingualUnit> inTurn;
+    for (exchange::BilingualUnit unit; units.Next(unit);)
         inTurn.push_back(unit);
     ASSERT_EQ(inTurn.size(), carried.Entries.size());
-    const auto fields = [](const translation::BilingualUnit& u) {
+    const auto fields = [](const exchange::BilingualUnit& u) {
         return std::tie(u.Id, u.Occurrence, u.Source, u.Target, u.State, u.RowState, u.Previous, u.PreviousTranslation,
                         u.Suggested, u.SuggestedFor, u.Match, u.MatchPercent);
     };
     for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
                                  std::size_t{4097}, std::size_t{12345}, inTurn.size() - 1}) {
         translation::BilingualUnits::Cursor cursor = units.At(at);
-        translation::BilingualUnit unit;
+        exchange::BilingualUnit unit;
         ASSERT_TRUE(units.Next(cursor, unit)) << at;
         EXPECT_EQ(fields(unit), fields(inTurn[at])) << at;
     }
     translation::BilingualUnits::Cursor end = units.At(inTurn.size());
-    translation::BilingualUnit unit;
+    exchange::BilingualUnit unit;
     EXPECT_FALSE(units.Next(end, unit));
 
-    const translation::BilingualHeader header{"new.str", "en"};
+    const exchange::BilingualHeader header{"new.str", "en"};
     std::string po;
     translation::WriteBilingualPo(carried, original, header, [&po](std::string_view bytes) { po += bytes; });
-    const translation::PoCatalogue catalogue = translation::ReadPo(po);
+    const exchange::PoCatalogue catalogue = exchange::ReadPo(po);
     ASSERT_FALSE(catalogue.ErrorLine) << catalogue.Error;
     ASSERT_EQ(catalogue.Units.size(), inTurn.size() + 1);
     for (std::size_t i = 0; i < inTurn.size(); ++i) {
-        const translation::PoUnit& read = catalogue.Units[i + 1];
-        ASSERT_EQ(read.Context, translation::UnitContext(inTurn[i].Id, inTurn[i].Occurrence)) << i;
+        const exchange::PoUnit& read = catalogue.Units[i + 1];
+        ASSERT_EQ(read.Context, exchange::UnitContext(inTurn[i].Id, inTurn[i].Occurrence)) << i;
         ASSERT_EQ(read.Id, inTurn[i].Source) << i;
         ASSERT_EQ(read.Strings.at(0), inTurn[i].Target) << i;
     }

@@ -25,11 +25,11 @@ std::vector<std::string> Texts(const translation::FilledTranslation& filled) {
 }
 
 TEST(CsvReader, reads_quoted_fields_doubled_quotes_and_both_line_ends) {
-    translation::CsvReader reader("a,\"b,1\",\"say \"\"hi\"\"\"\r\n"
-                                  "\r\n"
-                                  "\"two\r\nlines\",,x\n"
-                                  "last,\"\"");
-    translation::CsvRecord r;
+    exchange::CsvReader reader("a,\"b,1\",\"say \"\"hi\"\"\"\r\n"
+                               "\r\n"
+                               "\"two\r\nlines\",,x\n"
+                               "last,\"\"");
+    exchange::CsvRecord r;
     ASSERT_TRUE(reader.Next(r));
     EXPECT_EQ(r.Line, 1);
     EXPECT_EQ(r.Fields, (std::vector<std::string>{"a", "b,1", "say \"hi\""}));
@@ -42,25 +42,25 @@ TEST(CsvReader, reads_quoted_fields_doubled_quotes_and_both_line_ends) {
     EXPECT_FALSE(reader.Next(r));
     EXPECT_EQ(reader.Unclosed(), 0);
 
-    translation::CsvReader unclosed("a,b\nc,\"d\ne\n");
+    exchange::CsvReader unclosed("a,b\nc,\"d\ne\n");
     ASSERT_TRUE(unclosed.Next(r));
     EXPECT_FALSE(unclosed.Next(r));
     EXPECT_EQ(unclosed.Unclosed(), 2);
 }
 
 TEST(CsvReader, the_encoding_is_found_as_spreadsheets_save) {
-    using E = translation::CsvFileEncoding;
-    EXPECT_EQ(translation::DetectCsvEncoding(kBom + "a,b"), E::Utf8);
-    EXPECT_EQ(translation::DetectCsvEncoding("識別,訳文\n"), E::Utf8); // valid UTF-8 with non-ASCII
-    EXPECT_EQ(translation::DetectCsvEncoding(Sj("識別,訳文\n")), E::ShiftJis);
-    EXPECT_EQ(translation::DetectCsvEncoding("a,b\n"), E::ShiftJis);                 // ASCII alone: either
-    EXPECT_EQ(translation::DetectCsvEncoding("\xC0\xAF,\xED\xA0\x80"), E::ShiftJis); // overlong, surrogate
+    using E = exchange::CsvFileEncoding;
+    EXPECT_EQ(exchange::DetectCsvEncoding(kBom + "a,b"), E::Utf8);
+    EXPECT_EQ(exchange::DetectCsvEncoding("識別,訳文\n"), E::Utf8); // valid UTF-8 with non-ASCII
+    EXPECT_EQ(exchange::DetectCsvEncoding(Sj("識別,訳文\n")), E::ShiftJis);
+    EXPECT_EQ(exchange::DetectCsvEncoding("a,b\n"), E::ShiftJis);                 // ASCII alone: either
+    EXPECT_EQ(exchange::DetectCsvEncoding("\xC0\xAF,\xED\xA0\x80"), E::ShiftJis); // overlong, surrogate
 }
 
 // A to-do list's bytes through its reader and the one way back; `original` may be null.
 translation::FilledTranslation FillCsv(const std::string& csv, const strio::StrList* original,
                                        const strio::StrList& translation) {
-    return translation::FillTranslation(translation::ReadReturnedCsv(csv), original, translation, false);
+    return translation::FillTranslation(exchange::ReadReturnedCsv(csv), original, translation, false);
 }
 
 const strio::StrList kOriginal = {
@@ -219,8 +219,7 @@ TEST(Fill, texts_not_marked_final_are_counted_and_taken_only_when_asked) {
                               "<trans-unit id=\"3\" resname=\"c\"><source>終了</source><target "
                               "state=\"needs-translation\">終了</target></trans-unit>\n"
                               "</body></file></xliff>\n";
-    for (const translation::ReturnedUnits& units :
-         {translation::ReadReturnedPo(po), translation::ReadReturnedXliff(xliff)}) {
+    for (const exchange::ReturnedUnits& units : {exchange::ReadReturnedPo(po), exchange::ReadReturnedXliff(xliff)}) {
         ASSERT_FALSE(units.Refusal) << units.Refusal->Message;
         const translation::FilledTranslation filled = translation::FillTranslation(units, &original, carried, false);
         ASSERT_FALSE(filled.Refusal) << filled.Refusal->Message;

@@ -5,7 +5,7 @@
 #include "CsvTable.h"
 #include "Entries.h"
 #include "Merge.h"
-#include "TodoList.h"
+#include "TranslatorLists.h"
 
 #include <gtest/gtest.h>
 

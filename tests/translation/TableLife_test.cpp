@@ -1,7 +1,7 @@
 #include "TableLife.h"
 #include "ToolRun.h"
 
-#include "BilingualExport.h"
+#include "BilingualUnits.h"
 #include "Carry.h"
 #include "CsvReader.h"
 #include "CsvTable.h"
@@ -9,9 +9,9 @@
 #include "Merge.h"
 #include "Review.h"
 #include "SortProc.h"
-#include "TodoList.h"
 #include "TranslationPairs.h"
 #include "TranslatorCsv.h"
+#include "TranslatorLists.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ struct FilledList {
 };
 FilledList FillIn(const std::string& todo, std::size_t count, bool exactWrittenIn) {
     FilledList filled;
-    translation::CsvReader reader(todo);
-    translation::CsvRecord record;
+    exchange::CsvReader reader(todo);
+    exchange::CsvRecord record;
     for (std::size_t n = 0; reader.Next(record); ++n) {
         // Columns: 識別,状態,現テキスト,前テキスト,前の翻訳,候補,一致,訳文
         if (n > 0 && n <= count) {
@@ -324,13 +324,13 @@ void ReturnTodoList(const Round& round, strio::StrList& finished) {
     const FilledList all = FillIn(todo, round.carried.Todo.size(), round.exactWrittenIn);
     const strio::StrList written = Written(round.carried);
     const translation::FilledTranslation first =
-        translation::FillTranslation(translation::ReadReturnedCsv(half.csv), &round.next, written, false);
+        translation::FillTranslation(exchange::ReadReturnedCsv(half.csv), &round.next, written, false);
     ASSERT_FALSE(first.Refusal) << first.Refusal->Line << ": " << first.Refusal->Message;
     EXPECT_EQ(first.Filled, half.texts - half.inPlace);
     EXPECT_EQ(first.AlreadyFilled, half.inPlace);
     const strio::StrList sitting = Written(first);
     const translation::FilledTranslation second =
-        translation::FillTranslation(translation::ReadReturnedCsv(all.csv), &round.next, sitting, false);
+        translation::FillTranslation(exchange::ReadReturnedCsv(all.csv), &round.next, sitting, false);
     ASSERT_FALSE(second.Refusal) << second.Refusal->Line << ": " << second.Refusal->Message << "\n" << all.csv;
     EXPECT_EQ(second.Filled, all.texts - all.inPlace - first.Filled);
     EXPECT_EQ(second.AlreadyFilled, all.inPlace + first.Filled);
@@ -345,7 +345,7 @@ void ReturnBilingual(const Round& round, Bilingual kind, tablelife::Versions& ra
     SCOPED_TRACE(kind == Bilingual::Po ? "PO" : "XLIFF");
     std::string file;
     const auto write = [&file](std::string_view bytes) { file += bytes; };
-    const translation::BilingualHeader header{"new.str", "en"};
+    const exchange::BilingualHeader header{"new.str", "en"};
     if (kind == Bilingual::Po)
         translation::WriteBilingualPo(round.carried, round.original, header, write);
     else
@@ -362,8 +362,8 @@ void ReturnBilingual(const Round& round, Bilingual kind, tablelife::Versions& ra
             EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(po)), 0) << file;
         }
         const translation::FilledTranslation filled = translation::FillTranslation(
-            kind == Bilingual::Po ? translation::ReadReturnedPo(file) : translation::ReadReturnedXliff(file),
-            &round.next, translation, false);
+            kind == Bilingual::Po ? exchange::ReadReturnedPo(file) : exchange::ReadReturnedXliff(file), &round.next,
+            translation, false);
         ASSERT_FALSE(filled.Refusal) << filled.Refusal->Line << ": " << filled.Refusal->Message << "\n" << file;
         EXPECT_EQ(filled.Filled, sitting.texts - sitting.inPlace) << file;
         EXPECT_EQ(filled.AlreadyFilled, sitting.inPlace + sitting.doneBefore) << file;

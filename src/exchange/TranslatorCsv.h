@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Review.h"
-
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -9,7 +7,7 @@
 #include <string_view>
 
 // The translator's lists as CSV, in the table's CSV form (CsvTable.h): the carry's to-do list and a review's findings.
-namespace translation {
+namespace exchange {
 
 // A row of the to-do list: code page bytes, as the STR files hold them.
 struct TodoRecord {
@@ -28,8 +26,20 @@ struct TodoRecord {
 std::size_t WriteTodoCsv(std::size_t count, const std::function<void(std::size_t, TodoRecord&)>& record,
                          const std::function<void(std::string_view)>& write);
 
-// A review's findings (Review.h): the header row "行,識別,種類,原文,訳文,内容", then the line, ID, kind, the
-// original's and the translation's text and the message of each finding.
-std::size_t WriteReviewCsv(std::span<const ReviewFinding> findings, const std::function<void(std::string_view)>& write);
+// A finding of a review: the line and ID in code page bytes, the texts as the STR files hold them, the kind and
+// message in UTF-8.
+struct FindingRecord {
+    long long Line = 0;
+    std::string_view Id;
+    std::string_view Kind;
+    std::string_view Original;
+    std::string_view Translated;
+    std::string_view Message;
+};
 
-} // namespace translation
+// A review's findings: the header row "行,識別,種類,原文,訳文,内容", then the line, ID, kind, the original's and the
+// translation's text and the message of each of `count` findings (`record(i, r)` fills r for the i-th).
+std::size_t WriteReviewCsv(std::size_t count, const std::function<void(std::size_t, FindingRecord&)>& record,
+                           const std::function<void(std::string_view)>& write);
+
+} // namespace exchange

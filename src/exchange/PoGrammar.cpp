@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace translation {
+namespace exchange {
 
 namespace {
 
@@ -531,4 +531,4 @@ PoParse ParsePoText(std::string_view bytes) {
     return parse;
 }
 
-} // namespace translation
+} // namespace exchange

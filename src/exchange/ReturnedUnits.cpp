@@ -1,14 +1,13 @@
 #include "ReturnedUnits.h"
 
 #include "AnsiCodePage.h"
-#include "BilingualUnits.h"
+#include "BilingualUnit.h"
 #include "CsvReader.h"
-#include "FilledText.h"
 #include "LocaleKey.h"
 #include "PoFile.h"
 #include "XliffFile.h"
 
-namespace translation {
+namespace exchange {
 
 namespace {
 
@@ -47,6 +46,21 @@ int ColumnOf(const std::vector<std::string>& header, std::string_view name) {
 }
 
 } // namespace
+
+std::string FirstUnheld(std::string_view utf8) {
+    if (table::IsAscii(utf8) || strio::ansi::ToUtf8(strio::ansi::FromUtf8(utf8)) == utf8)
+        return {};
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
+            ++n;
+        const std::string_view c = utf8.substr(i, n);
+        if (strio::ansi::ToUtf8(strio::ansi::FromUtf8(c)) != c)
+            return std::string(c);
+        i += n;
+    }
+    return std::string(utf8); // each alone comes back, together they do not
+}
 
 TodoKind DetectTodoKind(std::string_view bytes) noexcept {
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
@@ -194,4 +208,4 @@ ReturnedUnits ReadReturned(std::string_view bytes, TodoKind kind) {
     return ReadReturnedCsv(bytes);
 }
 
-} // namespace translation
+} // namespace exchange

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace translation {
+namespace exchange {
 
 // Appends `text` to `out`: the runs of bytes that `plain` lets stand go in whole, every other byte as `escape`
 // appends it.
@@ -21,4 +21,4 @@ void AppendEscapedRuns(std::string& out, std::string_view text, Plain plain, Esc
     }
 }
 
-} // namespace translation
+} // namespace exchange

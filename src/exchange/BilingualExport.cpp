@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace translation {
+namespace exchange {
 
 namespace {
 
@@ -48,8 +48,8 @@ void WriteInRounds(std::size_t units, std::string& out, const std::function<void
 
 } // namespace
 
-void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrList& original,
-                      const BilingualHeader& header, const std::function<void(std::string_view)>& write) {
+void WriteBilingualPo(const UnitSource& units, const BilingualHeader& header,
+                      const std::function<void(std::string_view)>& write) {
     std::string out;
     PoUnit headerUnit;
     headerUnit.Strings.emplace_back();
@@ -66,13 +66,11 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
                             header.Language + "\nX-Generator: " + GeneratorName() + "\n";
     AppendPoUnit(out, headerUnit);
 
-    const BilingualUnits units(carried, original);
     WriteInRounds(units.size(), out, write, [&units](std::size_t begin, std::size_t end, std::string& text) {
-        BilingualUnits::Cursor at = units.At(begin);
-        BilingualUnit unit;
+        BilingualUnit buffer;
         PoUnit po;
         po.Strings.emplace_back();
-        while (at.entry < end && units.Next(at, unit)) {
+        units.Make(begin, end, buffer, [&](BilingualUnit& unit) {
             po.ExtractedComments.resize(1);
             po.ExtractedComments[0] = "状態：";
             po.ExtractedComments[0] += unit.RowState;
@@ -96,7 +94,7 @@ void WriteBilingualPo(const CarriedTranslation& carried, const strio::PackedStrL
             std::swap(po.Id, unit.Source); // the two buffers stay, for the next units
             std::swap(po.Strings[0], unit.Target);
             AppendPoUnit(text, po);
-        }
+        });
     });
 }
 
@@ -122,8 +120,8 @@ void AppendElement(std::string& out, std::string_view open, std::string_view tex
 
 } // namespace
 
-void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedStrList& original,
-                         const BilingualHeader& header, const std::function<void(std::string_view)>& write) {
+void WriteBilingualXliff(const UnitSource& units, const BilingualHeader& header,
+                         const std::function<void(std::string_view)>& write) {
     std::string frame;
     frame += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
@@ -141,11 +139,11 @@ void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedS
              "    </header>\n"
              "    <body>\n";
 
-    const BilingualUnits units(carried, original);
     WriteInRounds(units.size(), frame, write, [&units](std::size_t begin, std::size_t end, std::string& out) {
-        BilingualUnits::Cursor at = units.At(begin);
-        BilingualUnit unit;
-        for (std::size_t number = begin + 1; at.entry < end && units.Next(at, unit); ++number) {
+        BilingualUnit buffer;
+        std::size_t number = begin;
+        units.Make(begin, end, buffer, [&](BilingualUnit& unit) {
+            ++number;
             out += "      <trans-unit id=\"";
             out += std::to_string(number);
             out += "\" resname=\"";
@@ -189,7 +187,7 @@ void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedS
                 out += "        </alt-trans>\n";
             }
             out += "      </trans-unit>\n";
-        }
+        });
     });
     frame += "    </body>\n"
              "  </file>\n"
@@ -197,4 +195,4 @@ void WriteBilingualXliff(const CarriedTranslation& carried, const strio::PackedS
     Flush(frame, write);
 }
 
-} // namespace translation
+} // namespace exchange

@@ -1,12 +1,12 @@
 #include "XliffFile.h"
 
 #include "EscapedRuns.h"
-#include "Utf8.h"
 
 #include "AnsiCodePage.h"
 
 #include <pugixml.hpp>
 #include <unicode/ucnv.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-namespace translation {
+namespace exchange {
 
 namespace {
 
@@ -218,7 +218,8 @@ void ConvertByIcu(std::string_view bytes, const char* encoding, const std::strin
     if (IsShiftJis(encoding)) // ICU's table swaps what the bytes 0x1A, 0x1C and 0x7F are, as Windows reads them
         for (char16_t& u : units)
             u = u == 0x1C ? 0x1A : u == 0x7F ? 0x1C : u == 0x1A ? 0x7F : u;
-    d.Converted = Utf8(units);
+    d.Converted.clear();
+    icu::UnicodeString(false, units.data(), static_cast<int32_t>(units.size())).toUTF8String(d.Converted);
     d.IsConverted = true;
 }
 
@@ -417,4 +418,4 @@ void AppendXmlAttribute(std::string& out, std::string_view text) {
     });
 }
 
-} // namespace translation
+} // namespace exchange

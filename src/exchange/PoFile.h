@@ -8,7 +8,7 @@
 // gettext's PO files, read and written as gettext's own tools read and write them: units of msgctxt, msgid,
 // msgid_plural and msgstr (or msgstr[N]) with their comments, flags and previous texts; `#~` marks an obsolete unit.
 // Texts are UTF-8.
-namespace translation {
+namespace exchange {
 
 struct PoUnit {
     long long Line = 0; // 1-based line of its first keyword (msgctxt or msgid)
@@ -63,4 +63,4 @@ bool IsCFormat(std::string_view text);
 // One unit as gettext writes it, lines ended by LF, without wrapping long lines, followed by a blank line.
 void AppendPoUnit(std::string& out, const PoUnit& unit);
 
-} // namespace translation
+} // namespace exchange

@@ -8,7 +8,7 @@
 
 // What a translator sends back, whatever the file: the to-do list filled in a spreadsheet (CSV), a PO or an XLIFF
 // filled in an editor or on a platform. Each reader gives the same units; fill takes them back by one rule (Fill.h).
-namespace translation {
+namespace exchange {
 
 enum class TodoKind { Csv, Po, Xliff };
 
@@ -63,4 +63,7 @@ ReturnedUnits ReadReturnedXliff(std::string_view bytes);
 
 ReturnedUnits ReadReturned(std::string_view bytes, TodoKind kind);
 
-} // namespace translation
+// The first character of valid UTF-8 text that does not come back whole from Shift_JIS, or empty.
+std::string FirstUnheld(std::string_view utf8);
+
+} // namespace exchange

@@ -8,7 +8,7 @@
 // Reading CSV as RFC 4180 has it, the counterpart of the writer in CsvTable.h: fields separated by commas, records
 // ended by CR LF, LF or a CR alone, a field in quotation marks may hold commas, line breaks and
 // doubled quotation marks, and a last record without a line end is read as any other.
-namespace translation {
+namespace exchange {
 
 // What a spreadsheet saved: UTF-8 with a byte order mark; UTF-8 without one where the whole file is valid UTF-8
 // and holds a character outside ASCII (LibreOffice, web spreadsheets); otherwise Shift_JIS as our writer writes it.
@@ -43,4 +43,4 @@ private:
     long long unclosed_ = 0;
 };
 
-} // namespace translation
+} // namespace exchange

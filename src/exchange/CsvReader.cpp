@@ -2,7 +2,7 @@
 
 #include "TextReader.h"
 
-namespace translation {
+namespace exchange {
 
 namespace {
 
@@ -144,4 +144,4 @@ bool CsvReader::Next(CsvRecord& record) {
     return true;
 }
 
-} // namespace translation
+} // namespace exchange

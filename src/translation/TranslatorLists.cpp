@@ -1,4 +1,4 @@
-#include "TodoList.h"
+#include "TranslatorLists.h"
 
 #include "AnsiCodePage.h"
 #include "TranslatorCsv.h"
@@ -11,9 +11,9 @@ std::size_t WriteTodoList(const CarriedTranslation& carried, const strio::Packed
                           const std::function<void(std::string_view)>& write) {
     const strio::PackedStrList& translation = *carried.Translation;
     std::string match;
-    return WriteTodoCsv(
+    return exchange::WriteTodoCsv(
         carried.Todo.size(),
-        [&](std::size_t i, TodoRecord& r) {
+        [&](std::size_t i, exchange::TodoRecord& r) {
             const TodoRow& todo = carried.Todo[i];
             const table::Row& row = carried.Table->at(todo.Row);
             r.Id = row.Id;
@@ -26,6 +26,17 @@ std::size_t WriteTodoList(const CarriedTranslation& carried, const strio::Packed
             r.Match = match;
             if (suggestion.Kind != SuggestionKind::None)
                 r.Suggested = translation[suggestion.Translation].Text;
+        },
+        write);
+}
+
+std::size_t WriteReviewList(std::span<const ReviewFinding> findings,
+                            const std::function<void(std::string_view)>& write) {
+    return exchange::WriteReviewCsv(
+        findings.size(),
+        [&](std::size_t i, exchange::FindingRecord& r) {
+            const ReviewFinding& f = findings[i];
+            r = {f.Line, f.Id, KindText(f.What), f.Original, f.Translated, f.Message};
         },
         write);
 }

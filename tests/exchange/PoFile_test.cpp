@@ -1,6 +1,6 @@
 #include "PoFile.h"
 
-#include "BilingualExport.h"
+#include "BilingualUnits.h"
 #include "Carry.h"
 #include "Merge.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using translation::PoUnit;
+using exchange::PoUnit;
 
 TEST(PoFile, reads_units_with_their_comments_flags_previous_texts_and_lines) {
     const std::string po = "# header comment\r\n"
@@ -44,7 +44,7 @@ TEST(PoFile, reads_units_with_their_comments_flags_previous_texts_and_lines) {
                            "#~ msgctxt \"GONE\"\n"
                            "#~ msgid \"gone\"\n"
                            "#~ msgstr \"weg\"\n";
-    const translation::PoCatalogue c = translation::ReadPo(po);
+    const exchange::PoCatalogue c = exchange::ReadPo(po);
     ASSERT_FALSE(c.ErrorLine) << c.Error;
     ASSERT_EQ(c.Units.size(), 4u);
 
@@ -101,7 +101,7 @@ TEST(PoFile, what_gettext_would_not_read_is_refused_with_its_line) {
          "X-NONE"},
     };
     for (const auto& c : cases) {
-        const translation::PoCatalogue po = translation::ReadPo(c.po);
+        const exchange::PoCatalogue po = exchange::ReadPo(c.po);
         ASSERT_TRUE(po.ErrorLine) << c.name;
         EXPECT_EQ(*po.ErrorLine, c.line) << c.name;
         EXPECT_NE(po.Error.find(c.message), std::string::npos) << c.name << ": " << po.Error;
@@ -196,7 +196,7 @@ TEST(PoFile, reads_and_refuses_as_msgfmt_does) {
     const bool haveMsgfmt = testtools::Have("msgfmt");
     const testtools::ScratchDir dir("po_cases");
     for (const auto& c : cases) {
-        const translation::PoCatalogue po = translation::ReadPo(c.po);
+        const exchange::PoCatalogue po = exchange::ReadPo(c.po);
         if (c.line == 0) {
             ASSERT_FALSE(po.ErrorLine) << c.name << ": " << *po.ErrorLine << ": " << po.Error;
             ASSERT_FALSE(po.Units.empty()) << c.name;
@@ -258,7 +258,7 @@ TEST(PoFile, a_c_format_is_found_as_xgettext_finds_it_but_for_prose) {
         {"% d", false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(translation::IsCFormat(c.text), c.ours) << c.text;
+        EXPECT_EQ(exchange::IsCFormat(c.text), c.ours) << c.text;
     if (!testtools::Have("xgettext"))
         GTEST_SKIP() << "gettext (xgettext) is not installed: scripts/install-deps installs it";
     const testtools::ScratchDir dir("po_cformat");
@@ -268,7 +268,7 @@ TEST(PoFile, a_c_format_is_found_as_xgettext_finds_it_but_for_prose) {
     const std::string source = dir.Write("f.c", program + "}\n");
     ASSERT_EQ(testtools::Run("xgettext -k_ -o " + testtools::Quote(dir.Path("f.pot")) + " " + testtools::Quote(source)),
               0);
-    const translation::PoCatalogue pot = translation::ReadPo(testtools::ReadAll(dir.Path("f.pot")));
+    const exchange::PoCatalogue pot = exchange::ReadPo(testtools::ReadAll(dir.Path("f.pot")));
     ASSERT_FALSE(pot.ErrorLine) << pot.Error;
     for (const auto& c : cases) {
         const auto unit =
@@ -293,7 +293,7 @@ TEST(PoFile, the_bilingual_po_marks_formats_and_previous_contexts_as_gettext_doe
     const strio::PackedStrList translation(old);
     const translation::CarriedTranslation carried = translation::CarryTranslation(rows, original, translation);
     std::string po;
-    translation::WriteBilingualPo(carried, original, translation::BilingualHeader{"new.str", "fr"},
+    translation::WriteBilingualPo(carried, original, exchange::BilingualHeader{"new.str", "fr"},
                                   [&po](std::string_view bytes) { po += bytes; });
     EXPECT_NE(po.find("#, fuzzy, c-format\n#| msgctxt \"A\"\n#| msgid \"%d files\"\nmsgctxt \"A\"\n"
                       "msgid \"%d files found\"\n"),
@@ -301,7 +301,7 @@ TEST(PoFile, the_bilingual_po_marks_formats_and_previous_contexts_as_gettext_doe
         << po;
     EXPECT_NE(po.find("#, c-format\nmsgctxt \"D\"\n"), std::string::npos) << po;
     EXPECT_NE(po.find("同一\nmsgctxt \"C\"\n"), std::string::npos) << po; // no flags: prose
-    const translation::PoCatalogue read = translation::ReadPo(po);
+    const exchange::PoCatalogue read = exchange::ReadPo(po);
     ASSERT_FALSE(read.ErrorLine) << read.Error;
     if (!testtools::Have("msgfmt"))
         GTEST_SKIP() << "gettext (msgfmt) is not installed: scripts/install-deps installs it";
@@ -325,7 +325,7 @@ TEST(PoFile, a_file_in_another_charset_is_read_in_it) {
         GTEST_SKIP() << "ICU's data holds no EUC-JP converter here";
     const std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-JP\\n\"\n\n"
                            "msgid \"\xA4\xA2\"\nmsgstr \"a\"\n";
-    const translation::PoCatalogue c = translation::ReadPo(po);
+    const exchange::PoCatalogue c = exchange::ReadPo(po);
     ASSERT_FALSE(c.ErrorLine) << c.Error;
     ASSERT_EQ(c.Units.size(), 2u);
     EXPECT_EQ(c.Units[1].Id, "あ");
@@ -346,13 +346,12 @@ TEST(PoFile, a_file_in_shift_jis_or_cp932_is_read_as_gettext_reads_it) {
     for (const auto& c : cases) {
         const std::string header =
             std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; Charset=") + c.charset + "\\n\"\n\n";
-        const translation::PoCatalogue po =
-            translation::ReadPo(header + "msgid \"\x95\x5C\x81\x60\x1A\"\nmsgstr \"\"\n");
+        const exchange::PoCatalogue po = exchange::ReadPo(header + "msgid \"\x95\x5C\x81\x60\x1A\"\nmsgstr \"\"\n");
         ASSERT_FALSE(po.ErrorLine) << c.charset << ": " << po.Error;
         ASSERT_EQ(po.Units.size(), 2u) << c.charset;
         EXPECT_EQ(po.Units[1].Id, c.text) << c.charset;
         EXPECT_EQ(po.Units[0].Strings[0], "Content-Type: text/plain; Charset=UTF-8\n") << c.charset;
-        const translation::PoCatalogue bad = translation::ReadPo(header + "msgid \"a\"\nmsgstr \"\x81\x20\"\n");
+        const exchange::PoCatalogue bad = exchange::ReadPo(header + "msgid \"a\"\nmsgstr \"\x81\x20\"\n");
         ASSERT_TRUE(bad.ErrorLine) << c.charset;
         EXPECT_EQ(*bad.ErrorLine, 4) << c.charset;
     }
@@ -382,9 +381,9 @@ TEST(PoFile, every_text_comes_back_from_the_writer_to_the_reader) {
         u.Strings = {texts[texts.size() - 1 - i]};
         u.PreviousId = texts[i];
         u.Flags = {"fuzzy"};
-        translation::AppendPoUnit(po, u);
+        exchange::AppendPoUnit(po, u);
     }
-    const translation::PoCatalogue back = translation::ReadPo(po);
+    const exchange::PoCatalogue back = exchange::ReadPo(po);
     ASSERT_FALSE(back.ErrorLine) << back.Error << " at " << *back.ErrorLine;
     ASSERT_EQ(back.Units.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -466,7 +465,7 @@ TEST(PoFile, catalogues_and_their_changes_read_as_gettext_reads_them) {
         ++checked;
         const bool msgfmt =
             testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file) + " 2> /dev/null") == 0;
-        translation::PoCatalogue ours = translation::ReadPo(testtools::ReadAll(file));
+        exchange::PoCatalogue ours = exchange::ReadPo(testtools::ReadAll(file));
         if (!msgfmt) {
             EXPECT_TRUE(ours.ErrorLine) << name << ": msgfmt refuses it, we read it";
             return;
@@ -479,10 +478,10 @@ TEST(PoFile, catalogues_and_their_changes_read_as_gettext_reads_them) {
         if (shiftJis)
             plain = Replaced(Replaced(plain, "¥", "\\\\"), "‾", "~");
         ASSERT_FALSE(plain.empty()) << name << ": msgcat writes nothing";
-        translation::PoCatalogue theirs = translation::ReadPo(plain);
+        exchange::PoCatalogue theirs = exchange::ReadPo(plain);
         ASSERT_FALSE(theirs.ErrorLine) << name << ": msgcat's output:" << *theirs.ErrorLine << ": " << theirs.Error;
         // msgcat writes the obsolete units last.
-        for (translation::PoCatalogue* read : {&ours, &theirs})
+        for (exchange::PoCatalogue* read : {&ours, &theirs})
             std::stable_partition(read->Units.begin(), read->Units.end(), [](const PoUnit& u) { return !u.Obsolete; });
         ASSERT_EQ(ours.Units.size(), theirs.Units.size()) << name;
         for (std::size_t i = 0; i < ours.Units.size(); ++i)
@@ -529,10 +528,10 @@ TEST(PoFile, catalogues_and_their_changes_read_as_gettext_reads_them) {
     // --check takes them all (a text wrongly taken for a format would be refused).
     for (const auto& [name, po] : catalogues) {
         std::string marked;
-        for (PoUnit unit : translation::ReadPo(po).Units) {
-            if (!unit.IsHeader() && translation::IsCFormat(unit.Id))
+        for (PoUnit unit : exchange::ReadPo(po).Units) {
+            if (!unit.IsHeader() && exchange::IsCFormat(unit.Id))
                 unit.Flags.emplace_back("c-format");
-            translation::AppendPoUnit(marked, unit);
+            exchange::AppendPoUnit(marked, unit);
         }
         const std::string file = dir.Write("marked.po", marked);
         EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(file)), 0) << name;

@@ -1,6 +1,6 @@
 #include "XliffFile.h"
 
-#include "BilingualExport.h"
+#include "BilingualUnits.h"
 #include "Fill.h"
 #include "Merge.h"
 #include "XliffSchema.h"
@@ -28,7 +28,7 @@ TEST(XliffFile, reads_units_in_groups_with_inline_elements_flattened) {
                               "</x:group>\n"
                               "<x:trans-unit id=\"2\"><x:source>  </x:source></x:trans-unit>\n"
                               "</x:body></x:file></x:xliff>\n";
-    const translation::XliffDocument d = translation::ReadXliff(xliff);
+    const exchange::XliffDocument d = exchange::ReadXliff(xliff);
     ASSERT_FALSE(d.ErrorLine) << d.Error;
     ASSERT_EQ(d.Units.size(), 2u);
     EXPECT_EQ(d.Units[0].Line, 5);
@@ -55,7 +55,7 @@ TEST(XliffFile, what_is_no_xliff_12_is_refused_with_its_line) {
         {"", 1, "XML"},
     };
     for (const auto& c : cases) {
-        const translation::XliffDocument d = translation::ReadXliff(c.xml);
+        const exchange::XliffDocument d = exchange::ReadXliff(c.xml);
         ASSERT_TRUE(d.ErrorLine) << c.xml;
         EXPECT_EQ(*d.ErrorLine, c.line) << c.xml;
         EXPECT_NE(d.Error.find(c.message), std::string::npos) << d.Error;
@@ -70,14 +70,14 @@ TEST(XliffFile, every_character_comes_back_from_the_writer_to_the_reader) {
         text += static_cast<char>(c);
     text += "]]> &amp; 日本語 \r\n \t";
     std::string xliff = "<xliff version=\"1.2\"><file><body><trans-unit id=\"1\" resname=\"";
-    translation::AppendXmlAttribute(xliff, "a\"<&>\t\r\n\x01\x1F\x7F"
-                                           "b");
+    exchange::AppendXmlAttribute(xliff, "a\"<&>\t\r\n\x01\x1F\x7F"
+                                        "b");
     xliff += "\"><source>";
-    translation::AppendXmlText(xliff, text);
+    exchange::AppendXmlText(xliff, text);
     xliff += "</source><target>";
-    translation::AppendXmlText(xliff, text + text);
+    exchange::AppendXmlText(xliff, text + text);
     xliff += "</target></trans-unit></body></file></xliff>";
-    const translation::XliffDocument d = translation::ReadXliff(xliff);
+    const exchange::XliffDocument d = exchange::ReadXliff(xliff);
     ASSERT_FALSE(d.ErrorLine) << d.Error;
     ASSERT_EQ(d.Units.size(), 1u);
     EXPECT_EQ(d.Units[0].Id, "a\"<&>\t\r\n\x01\x1F\x7F"
@@ -127,7 +127,7 @@ TEST(XliffFile, a_file_reads_in_the_encoding_it_declares) {
         {Utf16(OneUnit("UTF-16", "日本語"), true), "日本語"},
     };
     for (const auto& c : cases) {
-        const translation::XliffDocument d = translation::ReadXliff(c.bytes);
+        const exchange::XliffDocument d = exchange::ReadXliff(c.bytes);
         ASSERT_FALSE(d.ErrorLine) << c.text << ": " << d.Error;
         ASSERT_EQ(d.Units.size(), 1u) << c.text;
         EXPECT_EQ(d.Units[0].Source, c.text);
@@ -153,7 +153,7 @@ TEST(XliffFile, what_cannot_be_read_in_its_encoding_is_refused_with_its_line) {
         {OneUnit("EUC-JP", "\xC6"), 3, "EUC-JP"},
     };
     for (const auto& c : cases) {
-        const translation::XliffDocument d = translation::ReadXliff(c.bytes);
+        const exchange::XliffDocument d = exchange::ReadXliff(c.bytes);
         EXPECT_EQ(d.ErrorLine, std::optional<long long>(c.line)) << c.message << ": " << d.Error;
         EXPECT_NE(d.Error.find(c.message), std::string::npos) << d.Error;
     }
@@ -167,7 +167,7 @@ struct WrittenXliff {
     std::string xliff;
 };
 
-WrittenXliff WriteCarry(const translation::BilingualHeader& header) {
+WrittenXliff WriteCarry(const exchange::BilingualHeader& header) {
     const strio::StrList original = {{"A", "x"},
                                      {"A", "x"},
                                      {"A", "x"},
@@ -216,11 +216,11 @@ TEST(XliffFile, what_the_writer_writes_is_strict_xliff) {
 // Every unit goes back to its entry: the occurrences of one ID and text apart, IDs with control characters whole.
 TEST(XliffFile, the_units_written_come_back_to_their_entries) {
     const WrittenXliff w = WriteCarry({"new.str", "en"});
-    const translation::XliffDocument d = translation::ReadXliff(w.xliff);
+    const exchange::XliffDocument d = exchange::ReadXliff(w.xliff);
     ASSERT_FALSE(d.ErrorLine) << d.Error;
     ASSERT_EQ(d.Units.size(), w.carried.size());
     std::vector<std::pair<std::string, std::uint32_t>> ids;
-    for (const translation::XliffUnit& unit : d.Units)
+    for (const exchange::XliffUnit& unit : d.Units)
         ids.emplace_back(unit.Id, unit.Occurrence);
     EXPECT_EQ(ids, (std::vector<std::pair<std::string, std::uint32_t>>{{"A", 1},
                                                                        {"A", 2},
@@ -231,8 +231,8 @@ TEST(XliffFile, the_units_written_come_back_to_their_entries) {
                                                                        {"U", 1},
                                                                        {"C\x1F", 1},
                                                                        {"S", 1}}));
-    const translation::FilledTranslation filled = translation::FillTranslation(
-        translation::ReadReturnedXliff(w.xliff), &w.newOriginal, w.carried, true);
+    const translation::FilledTranslation filled =
+        translation::FillTranslation(exchange::ReadReturnedXliff(w.xliff), &w.newOriginal, w.carried, true);
     EXPECT_FALSE(filled.Refusal) << filled.Refusal->Message;
 }
 

@@ -13,7 +13,7 @@
 #include <cctype>
 #include <memory>
 
-namespace translation {
+namespace exchange {
 
 bool PoUnit::Fuzzy() const noexcept {
     return std::find(Flags.begin(), Flags.end(), "fuzzy") != Flags.end();
@@ -440,4 +440,4 @@ void AppendPoUnit(std::string& out, const PoUnit& unit) {
     out += '\n';
 }
 
-} // namespace translation
+} // namespace exchange

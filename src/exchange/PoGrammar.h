@@ -7,7 +7,7 @@
 
 // PO text read as gettext's lexer and grammar read it, whatever the charset: ReadPo converts a file first where its
 // header names another, and reads it again.
-namespace translation {
+namespace exchange {
 
 struct PoParse {
     PoCatalogue Catalogue;
@@ -17,4 +17,4 @@ struct PoParse {
 
 PoParse ParsePoText(std::string_view bytes);
 
-} // namespace translation
+} // namespace exchange

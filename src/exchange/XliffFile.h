@@ -19,7 +19,7 @@
 // Each <context-group> of an occurrence is named after its unit ("occurrence-<id>"), as the strict schema wants the
 // names of a file unique; the reader finds the occurrence by <context context-type="x-occurrence">, whatever the
 // group's name, so files of older versions (every group named "occurrence") read as well.
-namespace translation {
+namespace exchange {
 
 struct XliffUnit {
     long long Line = 0; // 1-based line of its <trans-unit> tag
@@ -52,4 +52,4 @@ void AppendXmlText(std::string& out, std::string_view text);
 // attribute can hold, as their pictures (above).
 void AppendXmlAttribute(std::string& out, std::string_view text);
 
-} // namespace translation
+} // namespace exchange
