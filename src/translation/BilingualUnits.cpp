@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "LocaleKey.h"
+#include "Occurrences.h"
 #include "UntranslatedCopy.h"
 
 #include <algorithm>
@@ -81,43 +82,13 @@ ExportRefusalPlace PlaceOf(const ExportRefusal& refusal, const std::string& oldT
     return place;
 }
 
-// Each unit's place among the units of its ID and text, where its ID has other units: a chained hash table of
-// those units so far, by the hash of the ID's fold key and the text. At a million entries a map of strings spent a
-// second on its nodes.
+// Each unit's occurrence (Occurrences.h), counted among the entries whose ID has others.
 BilingualUnits::BilingualUnits(const CarriedTranslation& carried, const strio::PackedStrList& original)
-    : carried_(carried), original_(original), occurrence_(carried.Entries.size(), 1) {
-    constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max();
-    const std::vector<std::uint32_t>& shared = carried.SharedIds;
-    const std::size_t n = shared.size();
-    std::size_t buckets = 1;
-    while (buckets < 2 * n)
-        buckets *= 2;
-    std::vector<std::uint32_t> head(buckets, kEnd);
-    std::vector<std::uint32_t> next(n, kEnd);
-    std::vector<std::uint64_t> hashes(n);
-    std::string key;
-    std::string other;
-    const std::hash<std::string_view> hash;
-    for (std::size_t i = 0; i < n; ++i) {
-        const table::Row& row = carried.Table->at(carried.Entries[shared[i]].Row);
-        key.clear();
-        table::AppendFoldKey(row.Id, key);
-        hashes[i] = hash(key) * 0x9E3779B97F4A7C15ull ^ hash(row.Text);
-        std::uint32_t& bucket = head[hashes[i] & (buckets - 1)];
-        for (std::uint32_t j = bucket; j != kEnd; j = next[j]) {
-            const table::Row& earlier = carried.Table->at(carried.Entries[shared[j]].Row);
-            if (hashes[j] != hashes[i] || earlier.Text != row.Text)
-                continue;
-            other.clear();
-            table::AppendFoldKey(earlier.Id, other);
-            if (other == key) {
-                occurrence_[shared[i]] = occurrence_[shared[j]] + 1; // the chain holds the latest first
-                break;
-            }
-        }
-        next[i] = bucket;
-        bucket = static_cast<std::uint32_t>(i);
-    }
+    : carried_(carried), original_(original) {
+    occurrence_ = CountOccurrences(carried.Entries.size(), carried.SharedIds, [&carried](std::size_t i) {
+        const table::Row& row = carried.Table->at(carried.Entries[i].Row);
+        return strio::StrEntryView{row.Id, row.Text};
+    });
     // The rows to translate are among the entries in the same order.
     todoAt_.reserve(carried.Entries.size() / kMarkEvery + 1);
     for (std::size_t e = 0, t = 0; e < carried.Entries.size(); ++e) {

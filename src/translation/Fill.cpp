@@ -3,6 +3,7 @@
 #include "FilledText.h"
 #include "LocaleKey.h"
 #include "NameIndex.h"
+#include "Occurrences.h"
 #include "TranslationPairs.h"
 
 #include <unordered_map>
@@ -151,8 +152,21 @@ class WayBack {
 public:
     WayBack(const exchange::ReturnedUnits& units, const strio::StrList* original, const strio::StrList& translation)
         : units_(units), original_(original), translation_(translation), ids_(original ? *original : translation) {
-        if (original_)
+        if (original_) {
             pairs_ = PairTranslation(*original_, translation_, ids_);
+            // The original's entries whose ID has others: found along the index's chains, without a look-up.
+            std::vector<bool> isShared(original_->size(), false);
+            for (std::uint32_t o = 0; o < original_->size(); ++o)
+                if (const std::uint32_t next = ids_.Next(o); next != kNone)
+                    isShared[o] = isShared[next] = true;
+            std::vector<std::uint32_t> shared;
+            for (std::uint32_t o = 0; o < original_->size(); ++o)
+                if (isShared[o])
+                    shared.push_back(o);
+            occurrence_ = CountOccurrences(original_->size(), shared, [this](std::size_t o) {
+                return strio::StrEntryView{(*original_)[o].Id, (*original_)[o].Text};
+            });
+        }
         CountListed();
     }
 
@@ -168,11 +182,25 @@ private:
     Place InOriginal(std::size_t k, const exchange::ReturnedUnit& unit, std::uint32_t first) {
         Place place;
         const std::string at = unit.Source ? "のこのテキストの項目" : "の項目";
+        std::uint32_t nth = unit.Occurrence;
+        if (nth > 0 && unit.Source) {
+            // The unit names its occurrence: the entry of its ID and text that has it.
+            for (std::uint32_t o = first; o != kNone && place.Original == kNone; o = ids_.Next(o))
+                if (occurrence_[o] == nth && (*original_)[o].Text == *unit.Source)
+                    place.Original = o;
+            if (place.Original == kNone) {
+                place.Problem = "識別「" + unit.ShownId + "」" + at + "が原文にありません";
+                return place;
+            }
+            place.Entry = pairs_.OfOriginal[place.Original];
+            if (place.Entry == kNone)
+                place.Problem = "識別「" + unit.ShownId + "」" + at + "が翻訳にありません";
+            return place;
+        }
         same_.clear();
         for (std::uint32_t o = first; o != kNone; o = ids_.Next(o))
             if (!unit.Source || (*original_)[o].Text == *unit.Source)
                 same_.push_back(o);
-        std::uint32_t nth = unit.Occurrence;
         if (nth == 0) {
             // A record of a list: the list names no place, its records take the entries in turn. A list of fewer
             // records than entries leaves out those carried.
@@ -272,6 +300,7 @@ private:
     const strio::StrList& translation_;
     const table::NameIndex ids_; // of the original, or of the translation without one
     TranslationPairs pairs_;
+    std::vector<std::uint32_t> occurrence_;                       // of each of the original's entries
     std::vector<std::pair<std::uint32_t, std::uint32_t>> listed_; // rank from 1, group
     std::vector<std::vector<std::size_t>> groups_;                // the units of each ID and text, in file order
     std::vector<std::vector<std::uint32_t>> decided_;             // of a group of fewer units than entries
