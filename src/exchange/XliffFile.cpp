@@ -172,22 +172,6 @@ bool IsShiftJis(const std::string& name) {
     return false;
 }
 
-std::size_t FirstInvalidUtf8(std::string_view text) {
-    const auto size = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < size;) {
-        if (static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::int32_t at = i;
-        UChar32 c = 0;
-        U8_NEXT(text.data(), i, size, c);
-        if (c < 0)
-            return static_cast<std::size_t>(at);
-    }
-    return std::string_view::npos;
-}
-
 struct ConverterCloser {
     void operator()(UConverter* c) const noexcept { ucnv_close(c); }
 };
@@ -237,7 +221,7 @@ Utf8Document ToUtf8(std::string_view bytes) {
         bytes.remove_prefix(3);
     const std::string encoding = marked ? std::string() : DeclaredEncoding(bytes);
     if (encoding.empty() || ucnv_compareNames(encoding.c_str(), "UTF-8") == 0) {
-        if (const std::size_t bad = FirstInvalidUtf8(bytes); bad != std::string_view::npos) {
+        if (const std::size_t bad = strio::ansi::FirstInvalidUtf8(bytes); bad != std::string_view::npos) {
             RefuseBytes(d, LineAt(bytes.substr(0, bad)), "UTF-8");
             return d;
         }

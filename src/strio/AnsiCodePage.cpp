@@ -10,6 +10,7 @@
 #include <string>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/utf8.h>
 #include <unicode/ustring.h>
 #include <unordered_map>
 #include <utility>
@@ -469,6 +470,22 @@ std::string FromUtf8(std::string_view utf8) {
         return {};
     u.resize(n);
     return FromUtf16(u);
+}
+
+std::size_t FirstInvalidUtf8(std::string_view bytes) noexcept {
+    const auto size = static_cast<std::int32_t>(bytes.size());
+    for (std::int32_t i = 0; i < size;) {
+        if (static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::int32_t at = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes.data(), i, size, c);
+        if (c < 0)
+            return static_cast<std::size_t>(at);
+    }
+    return std::string_view::npos;
 }
 
 } // namespace strio::ansi

@@ -20,6 +20,10 @@ bool IsValid(std::string_view bytes);
 // The offset of the first byte that starts no character, or npos.
 std::size_t FirstInvalid(std::string_view bytes);
 
+// The offset of the first byte sequence of `bytes` that is no UTF-8 character (overlong forms and surrogates
+// included), or npos: the one check of UTF-8 for every file that may hold it.
+std::size_t FirstInvalidUtf8(std::string_view bytes) noexcept;
+
 // Bytes to UTF-16 / UTF-8. Bytes that are no character of the code page become U+FFFD: a lead byte and a second
 // byte that the code page leaves unassigned become one U+FFFD; a lead byte before a byte that cannot follow it
 // becomes one, and that byte is read on its own.

@@ -148,25 +148,8 @@ int Remove(const std::string& path) {
 
 #endif
 
-namespace {
-
-// The offset of the first byte sequence that is no UTF-8 character, or npos.
-std::size_t FirstNonUtf8(std::string_view bytes) {
-    const auto size = static_cast<std::int32_t>(bytes.size());
-    for (std::int32_t i = 0; i < size;) {
-        const std::int32_t at = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes.data(), i, size, c);
-        if (c < 0)
-            return static_cast<std::size_t>(at);
-    }
-    return std::string_view::npos;
-}
-
-} // namespace
-
 std::string ShownName(std::string_view bytes) {
-    std::size_t bad = FirstNonUtf8(bytes);
+    std::size_t bad = ansi::FirstInvalidUtf8(bytes);
     if (bad == std::string_view::npos)
         return std::string(bytes);
     if (ansi::IsValid(bytes))
@@ -180,7 +163,7 @@ std::string ShownName(std::string_view bytes) {
         UChar32 c = 0;
         U8_NEXT(bytes.data(), i, static_cast<std::int32_t>(bytes.size()), c);
         bytes.remove_prefix(static_cast<std::size_t>(i));
-        bad = FirstNonUtf8(bytes);
+        bad = ansi::FirstInvalidUtf8(bytes);
     }
     return shown.append(bytes);
 }
