@@ -1,5 +1,6 @@
 #include "TableLife.h"
 #include "ToolRun.h"
+#include "XliffSchema.h"
 
 #include "BilingualUnits.h"
 #include "Carry.h"
@@ -360,6 +361,9 @@ void ReturnBilingual(const Round& round, Bilingual kind, tablelife::Versions& ra
         if (kind == Bilingual::Po && haveMsgfmt) {
             const std::string po = dir.Write("sitting.po", file);
             EXPECT_EQ(testtools::Run("msgfmt --check -o /dev/null " + testtools::Quote(po)), 0) << file;
+        }
+        if (kind == Bilingual::Xliff) { // the editor's file is still strict XLIFF 1.2
+            EXPECT_TRUE(testtools::IsStrictXliff(file));
         }
         const translation::FilledTranslation filled = translation::FillTranslation(
             kind == Bilingual::Po ? exchange::ReadReturnedPo(file) : exchange::ReadReturnedXliff(file), &round.next,
