@@ -6,6 +6,8 @@
 #include "XliffSchema.h"
 
 #include <gtest/gtest.h>
+
+#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include <string>
@@ -107,6 +109,15 @@ std::string Utf16(const std::string& utf8, bool bigEndian) {
     return bytes;
 }
 
+// Whether ICU's data holds the converter: the Windows programs' trimmed data holds only those of the Windows code
+// pages, and there a file in another encoding is refused by its name.
+bool IcuHas(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &status);
+    ucnv_close(converter);
+    return U_SUCCESS(status);
+}
+
 // A file is read in the encoding it declares (or its byte order mark names), whatever that is: Shift_JIS through
 // the program's own code page, so its byte 0x7F is DEL as Windows reads it.
 TEST(XliffFile, a_file_reads_in_the_encoding_it_declares) {
@@ -128,6 +139,10 @@ TEST(XliffFile, a_file_reads_in_the_encoding_it_declares) {
     };
     for (const auto& c : cases) {
         const exchange::XliffDocument d = exchange::ReadXliff(c.bytes);
+        if (c.bytes.find("EUC-JP") != std::string::npos && !IcuHas("EUC-JP")) {
+            EXPECT_EQ(d.Error, "XLIFF の文字コード EUC-JP は読めません");
+            continue;
+        }
         ASSERT_FALSE(d.ErrorLine) << c.text << ": " << d.Error;
         ASSERT_EQ(d.Units.size(), 1u) << c.text;
         EXPECT_EQ(d.Units[0].Source, c.text);
@@ -154,7 +169,8 @@ TEST(XliffFile, what_cannot_be_read_in_its_encoding_is_refused_with_its_line) {
     };
     for (const auto& c : cases) {
         const exchange::XliffDocument d = exchange::ReadXliff(c.bytes);
-        EXPECT_EQ(d.ErrorLine, std::optional<long long>(c.line)) << c.message << ": " << d.Error;
+        const bool known = std::string_view(c.message) != "EUC-JP" || IcuHas("EUC-JP");
+        EXPECT_EQ(d.ErrorLine, std::optional<long long>(known ? c.line : 1)) << c.message << ": " << d.Error;
         EXPECT_NE(d.Error.find(c.message), std::string::npos) << d.Error;
     }
 }
