@@ -265,8 +265,7 @@ private:
             place.Entry = open_[0];
         } else {
             place.Unchanged = open_.size() > 1 && AllHold(unit, open_, translation_);
-            place.Problem =
-                "識別「" + unit.ShownId + "」のどの項目の訳か決められません — --original で原文を指定してください";
+            place.Problem = "どの項目の訳か決められません — --original で原文を指定してください";
         }
         return place;
     }

@@ -105,7 +105,7 @@ std::vector<RoundTripCase> Cases() {
           // Without the original, the list cannot tell the listed entry from the carried one: never a guess.
           {{"fill", "--todo", "todo.csv", "-o", "tr3.str", "tr2.str"},
            2,
-           "todo.csv:2: 識別「X」のどの項目の訳か決められません — --original で原文を指定してください\n"},
+           "todo.csv:2: どの項目の訳か決められません — --original で原文を指定してください\n"},
           {{"fill", "--todo", "todo.csv", "--original", "v2.str", "-o", "tr3.str", "tr2.str"},
            0,
            "書込：3 反映：1 反映済：0 未確定：0\n",

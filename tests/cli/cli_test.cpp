@@ -725,7 +725,7 @@ TEST_F(Cli, fill_brings_the_filled_todo_list_back_and_leaves_every_other_entry_a
     r = Run({"fill", "--todo", "changed.csv", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "velbrook-cli: changed.csv:2: 識別「DUP」のどの項目の訳か決められません — --original "
+    EXPECT_EQ(r.err, "velbrook-cli: changed.csv:2: どの項目の訳か決められません — --original "
                      "で原文を指定してください\n");
     r = Run({"fill", "--todo", "changed.csv", "--original", "new.str", "-o", "-", "out.str"});
     EXPECT_EQ(r.exit, 0) << r.err;

@@ -93,8 +93,7 @@ TEST(Fill, filled_texts_land_on_their_entries_whatever_the_encoding) {
     const translation::FilledTranslation alone = FillCsv(moved, nullptr, kTranslation);
     ASSERT_TRUE(alone.Refusal);
     EXPECT_EQ(alone.Refusal->Line, 3);
-    EXPECT_EQ(alone.Refusal->Message,
-              "識別「dup」のどの項目の訳か決められません — --original で原文を指定してください");
+    EXPECT_EQ(alone.Refusal->Message, "どの項目の訳か決められません — --original で原文を指定してください");
 }
 
 // The entry a record was made for, through the original and without it: an ID that holds two texts, where the
