@@ -150,7 +150,7 @@ ReturnedUnits ReadReturnedCsv(std::string_view csv) {
             if (exact)
                 unit.ExactSuggestion = field(suggestedColumn);
         }
-        unit.Done = !unit.Target.empty() || !unit.Unheld.empty();
+        unit.Done = true; // a spreadsheet has no mark of a draft: a 訳文 filled in is final
     }
     if (reader.Unclosed() != 0)
         return refuse(reader.Unclosed(), "引用符が閉じていません");

@@ -152,21 +152,8 @@ class WayBack {
 public:
     WayBack(const exchange::ReturnedUnits& units, const strio::StrList* original, const strio::StrList& translation)
         : units_(units), original_(original), translation_(translation), ids_(original ? *original : translation) {
-        if (original_) {
+        if (original_)
             pairs_ = PairTranslation(*original_, translation_, ids_);
-            // The original's entries whose ID has others: found along the index's chains, without a look-up.
-            std::vector<bool> isShared(original_->size(), false);
-            for (std::uint32_t o = 0; o < original_->size(); ++o)
-                if (const std::uint32_t next = ids_.Next(o); next != kNone)
-                    isShared[o] = isShared[next] = true;
-            std::vector<std::uint32_t> shared;
-            for (std::uint32_t o = 0; o < original_->size(); ++o)
-                if (isShared[o])
-                    shared.push_back(o);
-            occurrence_ = CountOccurrences(original_->size(), shared, [this](std::size_t o) {
-                return strio::StrEntryView{(*original_)[o].Id, (*original_)[o].Text};
-            });
-        }
         CountListed();
     }
 
@@ -180,59 +167,71 @@ public:
 private:
     // The k-th unit of an ID and text goes with the k-th entry of the original with that ID and text.
     Place InOriginal(std::size_t k, const exchange::ReturnedUnit& unit, std::uint32_t first) {
-        Place place;
         const std::string at = unit.Source ? "のこのテキストの項目" : "の項目";
-        std::uint32_t nth = unit.Occurrence;
-        if (nth > 0 && unit.Source) {
+        std::uint32_t original = kNone;
+        if (unit.Occurrence > 0) {
             // The unit names its occurrence: the entry of its ID and text that has it.
-            for (std::uint32_t o = first; o != kNone && place.Original == kNone; o = ids_.Next(o))
-                if (occurrence_[o] == nth && (*original_)[o].Text == *unit.Source)
-                    place.Original = o;
-            if (place.Original == kNone) {
-                place.Problem = "識別「" + unit.ShownId + "」" + at + "が原文にありません";
-                return place;
-            }
-            place.Entry = pairs_.OfOriginal[place.Original];
-            if (place.Entry == kNone)
-                place.Problem = "識別「" + unit.ShownId + "」" + at + "が翻訳にありません";
-            return place;
-        }
-        same_.clear();
-        for (std::uint32_t o = first; o != kNone; o = ids_.Next(o))
-            if (!unit.Source || (*original_)[o].Text == *unit.Source)
-                same_.push_back(o);
-        if (nth == 0) {
+            const std::vector<std::uint32_t>& occurrence = Occurrence();
+            for (std::uint32_t o = first; o != kNone && original == kNone; o = ids_.Next(o))
+                if (occurrence[o] == unit.Occurrence && unit.Source && (*original_)[o].Text == *unit.Source)
+                    original = o;
+        } else {
             // A record of a list: the list names no place, its records take the entries in turn. A list of fewer
             // records than entries leaves out those carried.
+            same_.clear();
+            for (std::uint32_t o = first; o != kNone; o = ids_.Next(o))
+                if (!unit.Source || (*original_)[o].Text == *unit.Source)
+                    same_.push_back(o);
             const auto [rank, group] = listed_[k];
-            const std::vector<std::size_t>& members = groups_[group];
-            nth = rank;
-            if (members.size() < same_.size() && same_.size() > 1) {
-                const std::uint32_t entry = ListedEntry(k, group);
-                if (entry == kNone) {
+            if (groups_[group].size() < same_.size() && same_.size() > 1) {
+                Place place;
+                place.Entry = ListedEntry(k, group);
+                if (place.Entry == kNone)
                     place.Problem = "識別「" + unit.ShownId +
                                     "」のどの項目の訳か決められません — 同じテキストの項目が原文に " +
                                     std::to_string(same_.size()) + " 件あります（PO か XLIFF の一覧なら決められます）";
-                    return place;
-                }
-                place.Entry = entry;
-                place.Original = pairs_.OfTranslation[entry];
+                else
+                    place.Original = pairs_.OfTranslation[place.Entry];
                 return place;
             }
-            if (nth > same_.size() && !same_.empty()) {
-                place.Problem = "識別「" + unit.ShownId + "」" + at + "は前の単位が取り込み済みです";
-                return place;
-            }
+            if (rank > same_.size() && !same_.empty())
+                return Refused(unit, at + "は前の単位が取り込み済みです");
+            if (rank <= same_.size())
+                original = same_[rank - 1];
         }
-        if (nth == 0 || nth > same_.size()) {
-            place.Problem = "識別「" + unit.ShownId + "」" + at + "が原文にありません";
-            return place;
-        }
-        place.Original = same_[nth - 1];
-        place.Entry = pairs_.OfOriginal[place.Original];
+        if (original == kNone)
+            return Refused(unit, at + "が原文にありません");
+        Place place;
+        place.Original = original;
+        place.Entry = pairs_.OfOriginal[original];
         if (place.Entry == kNone)
             place.Problem = "識別「" + unit.ShownId + "」" + at + "が翻訳にありません";
         return place;
+    }
+
+    static Place Refused(const exchange::ReturnedUnit& unit, const std::string& what) {
+        Place place;
+        place.Problem = "識別「" + unit.ShownId + "」" + what;
+        return place;
+    }
+
+    // The occurrence of each of the original's entries, counted when a unit first names one (a list names none).
+    const std::vector<std::uint32_t>& Occurrence() {
+        if (occurrence_.empty() && !original_->empty()) {
+            // The entries whose ID has others: found along the index's chains, without a look-up.
+            std::vector<bool> isShared(original_->size(), false);
+            for (std::uint32_t o = 0; o < original_->size(); ++o)
+                if (const std::uint32_t next = ids_.Next(o); next != kNone)
+                    isShared[o] = isShared[next] = true;
+            std::vector<std::uint32_t> shared;
+            for (std::uint32_t o = 0; o < original_->size(); ++o)
+                if (isShared[o])
+                    shared.push_back(o);
+            occurrence_ = CountOccurrences(original_->size(), shared, [this](std::size_t o) {
+                return strio::StrEntryView{(*original_)[o].Id, (*original_)[o].Text};
+            });
+        }
+        return occurrence_;
     }
 
     // The entry of record k among the original's entries of its ID and text (same_), deciding its group once.
