@@ -391,7 +391,8 @@ TEST(OpenTranslation, edits_are_carried_onto_the_next_version) {
             EXPECT_EQ(life.open->State(e) == S::Done,
                       carried.Entries[e].Translation != translation::CarriedEntry::kNone);
         }
-        // An entry done in the second version whose ID and text both versions hold once keeps its 訳文.
+        // An entry translated in the second version (no untranslated copy) whose ID and text both versions hold once
+        // keeps its 訳文.
         std::map<std::pair<std::string, std::string>, int> inSecond, inThird;
         for (const strio::StrEntry& e : secondOriginal)
             ++inSecond[{table::FoldKey(e.Id), e.Text}];
@@ -401,7 +402,8 @@ TEST(OpenTranslation, edits_are_carried_onto_the_next_version) {
         std::map<std::pair<std::string, std::string>, std::string> kept;
         for (std::size_t e = 0; e < secondOriginal.size(); ++e)
             if (const auto key = std::pair{table::FoldKey(secondOriginal[e].Id), secondOriginal[e].Text};
-                inSecond[key] == 1 && inThird[key] == 1 && secondTranslation[e].Text != secondOriginal[e].Text)
+                inSecond[key] == 1 && inThird[key] == 1 &&
+                !translation::IsUntranslatedCopy(secondOriginal[e].Text, secondTranslation[e].Text))
                 kept[key] = secondTranslation[e].Text;
         std::size_t found = 0;
         for (std::size_t e = 0; e < thirdOriginal.size(); ++e)
