@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     {
         strgen::Rng rng(3);
         for (const strio::StrEntry& e : original)
-            translated.push_back({e.Id, "T" + strgen::MakeText(rng)});
+            std::string text = "T";
+        text += strgen::MakeText(rng);
+        translated.push_back({e.Id, std::move(text)});
     }
     table::ComparisonTable rows;
     table::MergeStrings(rows, original);
