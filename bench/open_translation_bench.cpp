@@ -51,10 +51,11 @@ int main(int argc, char** argv) {
     strio::StrList translated;
     {
         strgen::Rng rng(3);
-        for (const strio::StrEntry& e : original)
+        for (const strio::StrEntry& e : original) {
             std::string text = "T";
-        text += strgen::MakeText(rng);
-        translated.push_back({e.Id, std::move(text)});
+            text += strgen::MakeText(rng);
+            translated.push_back({e.Id, std::move(text)});
+        }
     }
     table::ComparisonTable rows;
     table::MergeStrings(rows, original);
