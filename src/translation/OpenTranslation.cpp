@@ -228,7 +228,7 @@ void OpenTranslation::Impl::BuildGroups() {
             const std::string_view t = rows.at(position[e]).Text;
             if (t.empty())
                 continue; // an empty text suggests nothing
-            const std::uint64_t tag = hash >> 32 << 32;
+            const std::uint64_t tag = static_cast<std::uint64_t>(hash) >> 32 << 32;
             std::size_t s = hash & mask;
             for (; slots[s] != 0; s = (s + 1) & mask)
                 if ((slots[s] & ~0xFFFF'FFFFull) == tag &&
