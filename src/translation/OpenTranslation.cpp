@@ -411,14 +411,27 @@ void OpenTranslation::Impl::Set(std::uint32_t entry, std::uint32_t newText, Tran
 void OpenTranslation::Impl::Settle() {
     if (WrittenWithoutJapanese(with, without) == withoutJapanese)
         return;
-    // Only a text with Japanese letters can have them left (訳し残し); near the answer's turn they are few.
+    // Only a text with Japanese letters can have them left (訳し残し); near the answer's turn they are one in fifty
+    // of the texts, counted again in parts as at the opening.
     withoutJapanese = !withoutJapanese;
-    for (std::size_t e = 0; e < number.size(); ++e)
-        if (japanese[e]) {
-            entryFindings -= findings[e];
-            findings[e] = CountFindings(e);
-            entryFindings += findings[e];
+    std::vector<std::uint32_t> affected;
+    for (std::uint32_t e = 0; e < number.size(); ++e)
+        if (japanese[e])
+            affected.push_back(e);
+    const std::size_t parts =
+        rules.HasUserPatterns() ? 1 : strio::PartsFor(affected.size(), kEntriesPerThread / 8, kMaxThreads);
+    if (parts > 1)
+        Relocate(); // the threads read the rows' places and must not find them out of date
+    std::vector<std::int64_t> change(parts, 0);
+    strio::InParts(parts, affected.size(), [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint8_t count = CountFindings(affected[i]);
+            change[part] += static_cast<std::int64_t>(count) - findings[affected[i]];
+            findings[affected[i]] = count;
         }
+    });
+    entryFindings = static_cast<std::size_t>(static_cast<std::int64_t>(entryFindings) +
+                                             std::accumulate(change.begin(), change.end(), std::int64_t{0}));
 }
 
 std::vector<std::uint32_t> OpenTranslation::Impl::Apply(const std::vector<Change>& step, bool forward) {
