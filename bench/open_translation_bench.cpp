@@ -46,7 +46,7 @@ template <typename Job> double Milliseconds(Job&& job) {
 
 int main(int argc, char** argv) {
     const std::size_t size = argc > 1 ? std::stoul(argv[1]) : kMillion;
-    const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
+    const int runs = argc > 2 ? std::stoi(argv[2]) : 7;
     const strio::StrList original = strgen::MakeStrList(size);
     strio::StrList translated;
     {
@@ -62,18 +62,17 @@ int main(int argc, char** argv) {
     table::MergeStrings(rows, strgen::MakeNextVersion(original));
     std::printf("rows %zu, original %zu, old translation %zu\n", rows.size(), original.size(), translated.size());
 
-    // Both from lists made just before, as the files are read just before either.
-    double carry = 1e300, carryMb = 0;
+    // A carry and an opening in turn, so that both meet the machine in the same state, each from lists made just
+    // before, as the files are read just before either: the fastest of each.
+    double carry = 1e300, carryMb = 0, open = 1e300, openMb = 0, withMemoryMb = 0;
     for (int run = 0; run < runs; ++run) {
-        const strio::PackedStrList o(original), t(translated);
-        const double before = HeapMb();
-        translation::CarriedTranslation carried;
-        carry = std::min(carry, Milliseconds([&] { carried = translation::CarryTranslation(rows, o, t); }));
-        carryMb = HeapMb() - before;
-    }
-
-    double open = 1e300, openMb = 0, withMemoryMb = 0;
-    for (int run = 0; run < runs; ++run) {
+        {
+            const strio::PackedStrList o(original), t(translated);
+            const double before = HeapMb();
+            translation::CarriedTranslation carried;
+            carry = std::min(carry, Milliseconds([&] { carried = translation::CarryTranslation(rows, o, t); }));
+            carryMb = HeapMb() - before;
+        }
         strio::PackedStrList o(original), t(translated);
         const double before = HeapMb();
         std::unique_ptr<translation::OpenTranslation> opened;
