@@ -120,7 +120,39 @@ int main(int argc, char** argv) {
     std::printf("edit + counts + findings: median %.4f ms, 99%% %.4f ms, worst %.4f ms over %zu (%s, %zu findings)\n",
                 edits[edits.size() / 2], edits[edits.size() * 99 / 100], edits.back(), edits.size(),
                 translation::CountsText(counts).c_str(), findings);
-    std::printf("held after the edits: %.1f MB; peak RSS %.1f MB\n",
-                static_cast<double>(opened.MemoryBytes()) / (1024.0 * 1024.0), PeakRssMb());
+    std::printf("held after the edits: %.1f MB\n", static_cast<double>(opened.MemoryBytes()) / (1024.0 * 1024.0));
+
+    // The one edit that costs more: a translation written without Japanese letters (English, of ASCII texts) that
+    // gets them in one text more than one in fifty allows, edit by edit, turns the answer and has every text with
+    // them counted again.
+    {
+        strio::StrList english;
+        strgen::Rng ascii(5);
+        for (const strio::StrEntry& e : original) {
+            std::string text = "E";
+            strgen::AppendAscii(text, ascii, 8);
+            english.push_back({e.Id, std::move(text)});
+        }
+        translation::OpenTranslation inEnglish(rows, strio::PackedStrList(original), strio::PackedStrList(english));
+        std::vector<double> times;
+        double turn = 0;
+        std::size_t before = 0, after = inEnglish.FindingCount();
+        // Each edit adds a finding of Japanese left in, until the answer turns and they all go.
+        for (std::size_t e = 0; e < inEnglish.size() && after + 1 >= before; e += 3) {
+            std::string text = "E";
+            strgen::AppendJapanese(text, ascii, 3);
+            before = inEnglish.FindingCount();
+            turn = Milliseconds([&] {
+                inEnglish.Edit(e, std::move(text));
+                after = inEnglish.FindingCount();
+            });
+            times.push_back(turn);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("english translation: %zu edits with Japanese letters, median %.4f ms; the one that turns the "
+                    "answer %.2f ms (findings %zu -> %zu)\n",
+                    times.size(), times[times.size() / 2], turn, before, after);
+    }
+    std::printf("peak RSS %.1f MB\n", PeakRssMb());
     return 0;
 }

@@ -161,16 +161,15 @@ void OpenTranslation::Impl::Open(table::MergeProgress* progress) {
         position.resize(n);
         text.assign(n, kNone);
         state.assign(n, TranslationState::Done);
-        std::uint32_t highest = 0;
-        for (const table::Row& row : rows.rows())
-            highest = std::max(highest, row.Number);
-        entryOf.assign(static_cast<std::size_t>(highest) + 1, kNone);
+        entryOf.assign(rows.size() + 1, kNone); // rows are numbered from 1 as they are appended
         std::size_t t = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const CarriedEntry& entry = carry.Entries[i];
             const table::Row& row = rows.at(entry.Row);
             number[i] = row.Number;
             position[i] = entry.Row;
+            if (row.Number >= entryOf.size())
+                entryOf.resize(static_cast<std::size_t>(row.Number) + 1, kNone);
             entryOf[row.Number] = static_cast<std::uint32_t>(i);
             if (entry.Translation != kNone) {
                 text[i] = entry.Translation;
