@@ -116,9 +116,11 @@ int main(int argc, char** argv) {
                 findings = opened.FindingCount();
             }));
     }
+    const auto worst = static_cast<std::size_t>(std::max_element(edits.begin(), edits.end()) - edits.begin());
     std::sort(edits.begin(), edits.end());
-    std::printf("edit + counts + findings: median %.4f ms, 99%% %.4f ms, worst %.4f ms over %zu (%s, %zu findings)\n",
-                edits[edits.size() / 2], edits[edits.size() * 99 / 100], edits.back(), edits.size(),
+    std::printf("edit + counts + findings: median %.4f ms, 99%% %.4f ms, worst %.4f ms (step %zu) over %zu (%s, %zu "
+                "findings)\n",
+                edits[edits.size() / 2], edits[edits.size() * 99 / 100], edits.back(), worst + 1, edits.size(),
                 translation::CountsText(counts).c_str(), findings);
     std::printf("held after the edits: %.1f MB\n", static_cast<double>(opened.MemoryBytes()) / (1024.0 * 1024.0));
 
