@@ -81,6 +81,7 @@ public:
         return std::nullopt;
     }
     std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
+    ui::SaveChanges AskSaveChanges(const QString&, const QString&) override { return ui::SaveChanges::Discard; }
 
     QWidget* parent = nullptr;
     QString dialogPicture;
