@@ -118,6 +118,8 @@ public:
     std::vector<ReviewFinding> Findings(std::size_t entry) const;
     std::vector<ReviewFinding> AllFindings() const;
     std::size_t FindingCount() const noexcept;
+    // How many of the findings stand at the entry's line (Findings(entry).size()), without making them: for a mark.
+    std::size_t FindingCountOf(std::size_t entry) const noexcept;
 
     // Writes the translation to `path` as an STR file, atomically (strio::SaveStrFile); afterwards not Modified.
     void Save(const std::string& path);

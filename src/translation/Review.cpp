@@ -397,27 +397,30 @@ bool MaybeSameButCase(std::string_view a, std::string_view b) {
     });
 }
 
-// Whether the translation is written without Japanese letters: of its texts that are translated (neither empty nor
-// copies of their originals), those with Japanese letters are one, or one in fifty beside those without, which are
-// three or more. A Japanese or a Chinese translation holds them nearly everywhere; an English one only where a
-// phrase was left. The count stops as soon as the answer is no: most texts of such a translation hold them.
-bool WrittenWithoutJapanese(const strio::StrList& original, const strio::StrList& translation,
-                            const TranslationPairs& pairs) {
+// Whether the translation is written without Japanese letters (WrittenWithoutJapanese). A Japanese or a Chinese
+// translation holds them nearly everywhere; an English one only where a phrase was left. The count stops as soon as
+// the answer is no: most texts of such a translation hold them.
+bool TranslationWithoutJapanese(const strio::StrList& original, const strio::StrList& translation,
+                                const TranslationPairs& pairs) {
     constexpr std::size_t kOneIn = 50;
-    constexpr std::size_t kFewest = 3;
     std::size_t with = 0, without = 0;
     for (std::size_t t = 0; t < translation.size(); ++t) {
         const std::uint32_t o = pairs.OfTranslation[t];
-        const std::string& text = translation[t].Text;
-        if (o == TranslationPairs::kNone || text.empty() || text == original[o].Text)
+        if (o == TranslationPairs::kNone)
             continue;
-        if (!HasJapaneseLetters(text)) {
+        switch (JapaneseUseOf(original[o].Text, translation[t].Text)) {
+        case JapaneseUse::Without:
             ++without;
-        } else if ((++with - 1) * kOneIn > translation.size()) {
-            return false;
+            break;
+        case JapaneseUse::With:
+            if ((++with - 1) * kOneIn > translation.size())
+                return false;
+            break;
+        case JapaneseUse::NotCounted:
+            break;
         }
     }
-    return with > 0 && without >= kFewest && (with - 1) * kOneIn <= without;
+    return translation::WrittenWithoutJapanese(with, without);
 }
 
 // The runs of Japanese letters in a text, each in 「」 (UTF-8).
@@ -436,6 +439,18 @@ std::string JapaneseRuns(std::string_view bytes) {
 }
 
 } // namespace
+
+JapaneseUse JapaneseUseOf(std::string_view original, std::string_view translated) {
+    if (translated.empty() || translated == original)
+        return JapaneseUse::NotCounted;
+    return HasJapaneseLetters(translated) ? JapaneseUse::With : JapaneseUse::Without;
+}
+
+bool WrittenWithoutJapanese(std::size_t with, std::size_t without) noexcept {
+    constexpr std::size_t kOneIn = 50;
+    constexpr std::size_t kFewest = 3;
+    return with > 0 && without >= kFewest && (with - 1) * kOneIn <= without;
+}
 
 bool IsUnchanged(std::string_view original, std::string_view translated, const TokenRules& rules) {
     if (original.empty() || translated.empty())
@@ -468,13 +483,48 @@ bool IsUnchanged(std::string_view original, std::string_view translated, const T
     return !(oc == tc && uncased && !HasJapaneseLetters(original));
 }
 
+void CheckEntry(std::string_view id, std::string_view original, std::string_view translated, bool withoutJapanese,
+                const TokenRules& rules, long long line, std::vector<ReviewFinding>& findings) {
+    auto add = [&](Kind kind, std::string message) {
+        findings.push_back(
+            {line, kind, std::string(id), std::string(original), std::string(translated), std::move(message)});
+    };
+    if (IsUntranslatedCopy(original, translated)) {
+        if (translated.empty())
+            add(Kind::Empty, "訳文が空です");
+        else
+            add(Kind::Untranslated, "未翻訳です（原文と同じ）");
+        return;
+    }
+    // A text left as its original is may still have other spaces at its ends: those are named too.
+    if (IsUnchanged(original, translated, rules))
+        add(Kind::Unchanged, "訳文が原文のままです");
+    else if (withoutJapanese && !table::IsAscii(translated) && HasJapaneseLetters(translated) &&
+             HasJapaneseLetters(original))
+        add(Kind::LeftInJapanese, "訳文に日本語が残っています（" + JapaneseRuns(translated) + "）");
+    CheckTexts(original, translated, rules, line, id, findings);
+}
+
+ReviewFinding TwoWaysFinding(std::string_view id, std::string_view original, std::string_view translated,
+                             std::span<const long long> lines) {
+    std::string named;
+    for (const long long line : lines)
+        named += (named.empty() ? "" : ", ") + std::to_string(line) + " 行";
+    return {lines.empty() ? 0 : lines.front(),
+            Kind::TwoWays,
+            std::string(id),
+            std::string(original),
+            std::string(translated),
+            "同じ原文の訳が " + std::to_string(lines.size()) + " 通りあります（" + named + "）"};
+}
+
 std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std::span<const long long> originalLines,
                                              const strio::StrList& translation,
                                              std::span<const long long> translationLines, const TokenRules& rules) {
     auto lineOf = [](std::span<const long long> lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
     const table::NameIndex originalIds(original);
     const TranslationPairs pairs = PairTranslation(original, translation, originalIds);
-    const bool withoutJapanese = WrittenWithoutJapanese(original, translation, pairs);
+    const bool withoutJapanese = TranslationWithoutJapanese(original, translation, pairs);
     std::vector<ReviewFinding> findings;
     std::string key;
     for (std::size_t t = 0; t < translation.size(); ++t) {
@@ -491,37 +541,19 @@ std::vector<ReviewFinding> ReviewTranslation(const strio::StrList& original, std
                 findings.push_back({line, Kind::UnknownId, entry.Id, {}, entry.Text, "原文にない ID です"});
             continue;
         }
-        const std::string& source = original[o].Text;
-        if (IsUntranslatedCopy(source, entry.Text)) {
-            if (entry.Text.empty())
-                findings.push_back({line, Kind::Empty, entry.Id, source, entry.Text, "訳文が空です"});
-            else
-                findings.push_back(
-                    {line, Kind::Untranslated, entry.Id, source, entry.Text, "未翻訳です（原文と同じ）"});
-            continue;
-        }
-        // A text left as its original is may still have other spaces at its ends: those are named too.
-        if (IsUnchanged(source, entry.Text, rules))
-            findings.push_back({line, Kind::Unchanged, entry.Id, source, entry.Text, "訳文が原文のままです"});
-        else if (withoutJapanese && !table::IsAscii(entry.Text) && HasJapaneseLetters(entry.Text) &&
-                 HasJapaneseLetters(source))
-            findings.push_back({line, Kind::LeftInJapanese, entry.Id, source, entry.Text,
-                                "訳文に日本語が残っています（" + JapaneseRuns(entry.Text) + "）"});
-        CheckTexts(source, entry.Text, rules, line, entry.Id, findings);
+        CheckEntry(entry.Id, original[o].Text, entry.Text, withoutJapanese, rules, line, findings);
     }
     for (std::size_t o = 0; o < original.size(); ++o)
         if (pairs.OfOriginal[o] == TranslationPairs::kNone)
             findings.push_back(
                 {lineOf(originalLines, o), Kind::Missing, original[o].Id, original[o].Text, {}, "翻訳にありません"});
+    std::vector<long long> lines;
     for (const std::vector<std::uint32_t>& group : TextsTranslatedTwoWays(original, translation, pairs)) {
-        std::string lines;
+        lines.clear();
         for (std::uint32_t o : group)
-            lines +=
-                (lines.empty() ? "" : ", ") + std::to_string(lineOf(translationLines, pairs.OfOriginal[o])) + " 行";
-        const std::uint32_t first = pairs.OfOriginal[group.front()];
-        findings.push_back({lineOf(translationLines, first), Kind::TwoWays, translation[first].Id,
-                            original[group.front()].Text, translation[first].Text,
-                            "同じ原文の訳が " + std::to_string(group.size()) + " 通りあります（" + lines + "）"});
+            lines.push_back(lineOf(translationLines, pairs.OfOriginal[o]));
+        const strio::StrEntry& first = translation[pairs.OfOriginal[group.front()]];
+        findings.push_back(TwoWaysFinding(first.Id, original[group.front()].Text, first.Text, lines));
     }
     return findings;
 }

@@ -3,6 +3,7 @@
 #include "uTarvStrIo.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,25 @@ void CheckTexts(std::string_view original, std::string_view translated, const To
 // nothing in it is in lower case ("OK", "HP") nor a Japanese letter. The review asks it of texts that are no
 // untranslated copy (UntranslatedCopy.h), so that those are 未翻訳 and the others 原文のまま.
 bool IsUnchanged(std::string_view original, std::string_view translated, const TokenRules& rules);
+
+// How a translation's entry counts toward whether the translation is written without Japanese letters (訳し残し):
+// not at all where its text is empty or a copy of its original's, else as holding Japanese letters or not.
+enum class JapaneseUse : std::uint8_t { NotCounted, With, Without };
+JapaneseUse JapaneseUseOf(std::string_view original, std::string_view translated);
+// Whether a translation with `with` translated texts that hold Japanese letters and `without` that hold none is
+// written without them: those with are one, or one in fifty beside those without, which are three or more.
+bool WrittenWithoutJapanese(std::size_t with, std::size_t without) noexcept;
+
+// The findings of one entry of a translation paired with its original's entry, in the review's order: 空 or 未翻訳
+// for an untranslated copy, else 原文のまま or (where the translation is written without Japanese letters) 訳し残し,
+// then the token and space findings.
+void CheckEntry(std::string_view id, std::string_view original, std::string_view translated, bool withoutJapanese,
+                const TokenRules& rules, long long line, std::vector<ReviewFinding>& findings);
+
+// The finding for a text of the original translated in different ways, at the line of its first translation
+// (`lines` the line of the first entry of each translation, in file order); `id` and `translated` are the first's.
+ReviewFinding TwoWaysFinding(std::string_view id, std::string_view original, std::string_view translated,
+                             std::span<const long long> lines);
 
 // Every finding of `translation` against `original` (entries paired as TranslationPairs.h pairs them), with the
 // lines of their entries (as the reader gives them, or the rows' numbers): first those of the translation's entries in

@@ -128,6 +128,10 @@ std::size_t EditDistance(std::u32string_view a, std::u32string_view b, std::size
 
 } // namespace
 
+bool Suggests(std::string_view original, std::string_view translated) {
+    return !original.empty() && !IsUntranslatedCopy(original, translated);
+}
+
 std::string MatchText(const Suggestion& suggestion) {
     switch (suggestion.Kind) {
     case SuggestionKind::Exact:
@@ -161,7 +165,7 @@ TranslationMemory::TranslationMemory(EntryTexts original, EntryTexts translation
     suggesting.reserve(original.size());
     for (std::size_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
-        if (t != TranslationPairs::kNone && !original[o].empty() && !IsUntranslatedCopy(original[o], translation[t]))
+        if (t != TranslationPairs::kNone && Suggests(original[o], translation[t]))
             suggesting.push_back(static_cast<std::uint32_t>(o));
     }
     std::vector<std::uint32_t> textOf; // each suggesting entry's text, numbered in order of first appearance
@@ -566,7 +570,7 @@ std::vector<std::vector<std::uint32_t>> TextsTranslatedTwoWays(EntryTexts origin
     const auto translated = [&](std::uint32_t o) { return translation[pairs.OfOriginal[o]]; };
     for (std::uint32_t o = 0; o < original.size(); ++o) {
         const std::uint32_t t = pairs.OfOriginal[o];
-        if (t == TranslationPairs::kNone || original[o].empty() || IsUntranslatedCopy(original[o], translation[t]))
+        if (t == TranslationPairs::kNone || !Suggests(original[o], translation[t]))
             continue;
         const std::size_t hash = table::NameIndex::Hash(original[o]);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);

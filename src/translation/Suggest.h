@@ -36,6 +36,10 @@ private:
     std::string_view (*text_)(const void*, std::size_t) noexcept;
 };
 
+// Whether an entry of the original, paired with a translation's entry, suggests its translated text: the original's
+// text is not empty and the translated one is no untranslated copy of it.
+bool Suggests(std::string_view original, std::string_view translated);
+
 enum class SuggestionKind : std::uint8_t { None, Exact, Similar };
 
 struct Suggestion {

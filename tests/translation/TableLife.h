@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -132,6 +133,71 @@ inline std::int64_t CarriedByRule(const strio::StrList& original, const strio::S
             ++carried;
         }
     return carried;
+}
+
+// The units of a bilingual file, as an editor splits it: what comes before the first unit, each unit's text and
+// what follows the last. PO: the header, then the units that blank lines part; XLIFF: the <trans-unit> elements.
+struct SplitFile {
+    std::string head;
+    std::vector<std::string> units;
+    std::string tail;
+};
+
+inline SplitFile SplitPo(const std::string& po) {
+    SplitFile split;
+    for (std::size_t pos = 0; pos < po.size();) {
+        std::size_t end = po.find("\n\n", pos);
+        if (end == std::string::npos)
+            end = po.size();
+        std::string block = po.substr(pos, end - pos);
+        while (!block.empty() && block.back() == '\n')
+            block.pop_back();
+        if (!block.empty() && split.head.empty())
+            split.head = block;
+        else if (!block.empty())
+            split.units.push_back(block);
+        pos = end + 2;
+    }
+    return split;
+}
+
+inline std::string JoinPo(const SplitFile& split) {
+    std::string po = split.head + "\n";
+    for (const std::string& unit : split.units)
+        po += "\n" + unit + "\n";
+    return po;
+}
+
+inline std::vector<std::string> LinesOf(const std::string& block) {
+    std::vector<std::string> lines;
+    std::istringstream in(block);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The unit with `text` as its msgstr, its fuzzy flag cleared; msgstr is its last field.
+inline void FillPo(std::string& block, const std::string& text) {
+    std::string filled;
+    for (const std::string& line : LinesOf(block)) {
+        if (line.starts_with("msgstr "))
+            break;
+        if (line.starts_with("#,")) {
+            std::string flags;
+            std::istringstream in(line.substr(2));
+            for (std::string flag; std::getline(in, flag, ',');)
+                if (flag = flag.substr(flag.find_first_not_of(' ')); flag != "fuzzy")
+                    flags += (flags.empty() ? " " : ", ") + flag;
+            if (!flags.empty())
+                filled += "#," + flags + "\n";
+            continue;
+        }
+        filled += line + "\n";
+    }
+    filled += "msgstr \"";
+    for (const char c : text)
+        filled += c == '"' || c == '\\' ? std::string{'\\', c} : std::string{c};
+    block = filled + "\"";
 }
 
 } // namespace tablelife

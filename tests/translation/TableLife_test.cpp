@@ -22,6 +22,11 @@
 
 namespace {
 
+using tablelife::FillPo;
+using tablelife::JoinPo;
+using tablelife::LinesOf;
+using tablelife::SplitFile;
+using tablelife::SplitPo;
 using tablelife::Translate;
 
 strio::StrList Written(const translation::CarriedTranslation& carried) {
@@ -71,39 +76,6 @@ std::vector<long long> Lines(std::size_t count) {
     return lines;
 }
 
-// The units of a bilingual file, as an editor splits it: what comes before the first unit, each unit's text and
-// what follows the last. PO: the header, then the units that blank lines part; XLIFF: the <trans-unit> elements.
-struct SplitFile {
-    std::string head;
-    std::vector<std::string> units;
-    std::string tail;
-};
-
-SplitFile SplitPo(const std::string& po) {
-    SplitFile split;
-    for (std::size_t pos = 0; pos < po.size();) {
-        std::size_t end = po.find("\n\n", pos);
-        if (end == std::string::npos)
-            end = po.size();
-        std::string block = po.substr(pos, end - pos);
-        while (!block.empty() && block.back() == '\n')
-            block.pop_back();
-        if (!block.empty() && split.head.empty())
-            split.head = block;
-        else if (!block.empty())
-            split.units.push_back(block);
-        pos = end + 2;
-    }
-    return split;
-}
-
-std::string JoinPo(const SplitFile& split) {
-    std::string po = split.head + "\n";
-    for (const std::string& unit : split.units)
-        po += "\n" + unit + "\n";
-    return po;
-}
-
 SplitFile SplitXliff(const std::string& xliff) {
     SplitFile split;
     std::size_t pos = xliff.rfind('\n', xliff.find("<trans-unit ")) + 1;
@@ -144,14 +116,6 @@ std::string PoString(const std::vector<std::string>& lines, std::size_t line) {
     return text;
 }
 
-std::vector<std::string> LinesOf(const std::string& block) {
-    std::vector<std::string> lines;
-    std::istringstream in(block);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 ShownUnit ShowPo(const std::string& block) {
     ShownUnit shown;
     const std::vector<std::string> lines = LinesOf(block);
@@ -167,30 +131,6 @@ ShownUnit ShowPo(const std::string& block) {
     shown.final = !fuzzy;
     shown.exact = block.find("#. 候補の一致：完全") != std::string::npos;
     return shown;
-}
-
-// The unit with `text` as its msgstr, its fuzzy flag cleared; msgstr is its last field.
-void FillPo(std::string& block, const std::string& text) {
-    std::string filled;
-    for (const std::string& line : LinesOf(block)) {
-        if (line.starts_with("msgstr "))
-            break;
-        if (line.starts_with("#,")) {
-            std::string flags;
-            std::istringstream in(line.substr(2));
-            for (std::string flag; std::getline(in, flag, ',');)
-                if (flag = flag.substr(flag.find_first_not_of(' ')); flag != "fuzzy")
-                    flags += (flags.empty() ? " " : ", ") + flag;
-            if (!flags.empty())
-                filled += "#," + flags + "\n";
-            continue;
-        }
-        filled += line + "\n";
-    }
-    filled += "msgstr \"";
-    for (const char c : text)
-        filled += c == '"' || c == '\\' ? std::string{'\\', c} : std::string{c};
-    block = filled + "\"";
 }
 
 // The text of the first element `name` (its start tag begins with "<name"), unescaped.
