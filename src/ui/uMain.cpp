@@ -95,6 +95,9 @@ TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
 
 TfmMain::~TfmMain() {
     DropPendingFindings();
+    // An edit under way ends as the list goes, after the rows and the translation: it goes nowhere.
+    model_->SetTranslationEditor({});
+    model_->SetTranslation(nullptr);
 }
 
 void TfmMain::Guard(const std::function<void()>& handler, const QString& fileName) {

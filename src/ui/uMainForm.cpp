@@ -242,10 +242,17 @@ void TfmMain::BindEvents() {
     connect(PasteTr, &QAction::triggered, this, [this] { Guard([this] { PasteClick(); }); });
     connect(TakeSug, &QAction::triggered, this, [this] { Guard([this] { TakeSuggestionClick(); }); });
     connect(LstView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (open_ && index.isValid()) {
-            LstView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-            Guard([this] { EditTranslationClick(); });
-        }
+        // Once the click has ended, so that its release does not end the edit as it begins.
+        if (open_ && index.isValid())
+            QMetaObject::invokeMethod(
+                this,
+                [this, cell = QPersistentModelIndex(index)] {
+                    if (!cell.isValid())
+                        return;
+                    LstView->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+                    Guard([this] { EditTranslationClick(); });
+                },
+                Qt::QueuedConnection);
     });
     connect(LstView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { Guard([this] { ShowCurrentNote(); }); });

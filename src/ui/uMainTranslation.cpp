@@ -40,8 +40,10 @@ QString CarrySummary(const translation::CarryCounts& counts) {
 
 bool TfmMain::Editing() const {
     // An editor that is closed is hidden at once, and deleted later.
-    const auto* editor = LstView->findChild<const QWidget*>(QStringLiteral("EdtTranslation"));
-    return editor && editor->isVisible();
+    for (const QWidget* editor : LstView->findChildren<const QWidget*>(QStringLiteral("EdtTranslation")))
+        if (editor->isVisible())
+            return true;
+    return false;
 }
 
 void TfmMain::OpenTranslationClick() {
