@@ -161,8 +161,13 @@ void TfmMain::CarryClick() {
     if (!mergedFiles_.isEmpty()) {
         strio::PackedStrList newest;
         strio::LoadCheckedStrFile(PathBytes(mergedFiles_.back()), newest);
+        // As written, not read back: the file may be a pipe, or gone already.
         strio::PackedStrList written;
-        strio::LoadCheckedStrFile(PathBytes(carriedFileName_), written);
+        written.reserve(carried->Entries.size());
+        for (std::size_t i = 0; i < carried->Entries.size(); ++i) {
+            const strio::StrEntryView entry = carried->Entry(i);
+            written.push_back(entry.Id, entry.Text);
+        }
         translationFileName_ = carriedFileName_;
         ShowTranslation(carriedFileName_, std::move(newest), std::move(written));
     }

@@ -267,15 +267,6 @@ private slots:
         QTest::keyClick(w.window.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(Cell(w, "IDS_ITEM_ELIXIR", kText), QStringLiteral("Elixir"));
 
-        // An edit that the review finds fault with is marked as it ends, and the note counts it.
-        const std::size_t before = Open(w).FindingCount();
-        Type(w, "IDS_MSG_SAVE", QStringLiteral("セーブしました。"));
-        QVERIFY(Open(w).FindingCount() > before);
-        QVERIFY(List(w)->model()->index(RowOf(w, "IDS_MSG_SAVE"), kState).data(Qt::DecorationRole).isValid());
-        QVERIFY(Cell(w, "IDS_MSG_SAVE", kState, Qt::ToolTipRole).contains(QStringLiteral("注意：")));
-        QCOMPARE(w.Find<QPushButton>("BtnFindings")->text(), QStringLiteral("注意 %1 件").arg(Open(w).FindingCount()));
-        QVERIFY(!List(w)->model()->index(RowOf(w, "IDS_MENU_START"), kState).data(Qt::DecorationRole).isValid());
-
         // A double click edits 訳文 whichever cell it is on.
         const QModelIndex id = List(w)->model()->index(RowOf(w, "IDS_PLACEHOLDER"), 2);
         // A click, then the second one that makes it double.
@@ -286,6 +277,22 @@ private slots:
         QVERIFY(Editor(w) && Editor(w)->isVisible());
         QCOMPARE(List(w)->currentIndex().column(), kText);
         QTest::keyClick(Editor(w), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+
+        // An edit that the review finds fault with is marked as it ends, and the note counts it.
+        const std::size_t before = Open(w).FindingCount();
+        Type(w, "IDS_MSG_SAVE", QStringLiteral("セーブしました。"));
+        QVERIFY(Open(w).FindingCount() > before);
+        QVERIFY(List(w)->model()->index(RowOf(w, "IDS_MSG_SAVE"), kState).data(Qt::DecorationRole).isValid());
+        QVERIFY(Cell(w, "IDS_MSG_SAVE", kState, Qt::ToolTipRole).contains(QStringLiteral("注意：")));
+        QCOMPARE(w.Find<QPushButton>("BtnFindings")->text(), QStringLiteral("注意 %1 件").arg(Open(w).FindingCount()));
+        QVERIFY(!List(w)->model()->index(RowOf(w, "IDS_MENU_START"), kState).data(Qt::DecorationRole).isValid());
+        // Its list holds the open translation's findings as they are now.
+        w.Find<QPushButton>("BtnFindings")->click();
+        const auto* findings = w.window->findChild<QTableView*>(QStringLiteral("LstFindings"));
+        QVERIFY(findings);
+        QCOMPARE(std::size_t(findings->model()->rowCount()), Open(w).AllFindings().size());
+        w.window->findChild<QWidget*>(QStringLiteral("fmFindings"))->close();
     }
 
     void pastes_a_column_of_lines_and_copies_it() {
@@ -346,6 +353,28 @@ private slots:
         w.dialogs.Forget();
         QTest::keyClick(w.window.get(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(w.dialogs.events, QStringList({"beep"}));
+    }
+
+    void the_carried_translation_opens_once_saved() {
+        Window w;
+        uitest::DropFiles(*w.window, {Sample(w, "old.str")});
+        uitest::DropFiles(*w.window, {Sample(w, "new.str")});
+        const QString out = w.dir.filePath(QStringLiteral("carried.str"));
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{Sample(w, "old_en.str"), 0});
+        w.dialogs.openAnswers.push_back(ui::OpenAnswer{Sample(w, "old.str"), 0});
+        w.dialogs.saveAnswers.push_back(ui::SaveAnswer{out, 0});
+        w.Find<QAction>("Carry")->trigger();
+        QVERIFY(QFile::exists(out));
+        QVERIFY(w.window->Translation());
+        QVERIFY(!Open(w).IsNewVersion()); // the newest version's translation, saved back to the carried file
+        QCOMPARE(Cell(w, "IDS_MENU_START", kText), QStringLiteral("New Game"));
+        QCOMPARE(Cell(w, "IDS_ITEM_ELIXIR", kState), QStringLiteral("未訳"));
+        Activate(w);
+        Type(w, "IDS_ITEM_ELIXIR", QStringLiteral("Elixir"));
+        w.dialogs.Forget();
+        QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w.dialogs.saveRequests.empty());
+        QVERIFY(uitest::ReadFile(out).find("Elixir") != std::string::npos);
     }
 
     void saves_what_carry_and_fill_give() {
