@@ -96,11 +96,16 @@ int Peak(const Files& files) {
     window.show();
     QCoreApplication::processEvents();
     const double before = PeakMiB();
-    MergeAndOpen(window, files);
+    window.WMDropFiles({files.oldFile});
+    window.WMDropFiles({files.newFile});
+    QCoreApplication::processEvents();
+    const double merged = PeakMiB();
+    window.OpenTranslationFiles(files.translation, files.oldFile);
+    QCoreApplication::processEvents();
     const double peak = PeakMiB();
-    std::printf("peak memory with the three files (%.1f MiB): %.1f MiB, %.1f MiB of it past the empty window's "
-                "%.1f MiB: %.2fx their size (goal: at most 2x)\n",
-                files.MiB(), peak, peak - before, before, (peak - before) / files.MiB());
+    std::printf("peak memory with the three files (%.1f MiB): %.1f MiB in all, %.2fx their size; %.1f MiB past the "
+                "empty window's %.1f MiB, %.2fx (goal: at most 2x); the two versions merged alone: %.1f MiB\n",
+                files.MiB(), peak, peak / files.MiB(), peak - before, before, (peak - before) / files.MiB(), merged);
     return 0;
 }
 

@@ -28,8 +28,8 @@ constexpr std::array<Column, TableModel::kTranslationColumns> kColumnList{{
     {"識別", 200},
     {"現テキスト", 200},
     {"前テキスト", 200},
-    {"訳文", 200},
-    {"訳状態", 64},
+    {"訳文", 220},
+    {"訳状態", 90},
 }};
 
 QString FromUtf8(std::string_view text) {

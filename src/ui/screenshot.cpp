@@ -194,7 +194,7 @@ int main(int argc, char* argv[]) {
         list->setFocus();
         fmMain.EditTranslationClick();
         if (auto* editor = list->findChild<QLineEdit*>(QStringLiteral("EdtTranslation"))) {
-            editor->setText(QStringLiteral("Loading failed. Please check the data"));
+            editor->setText(QStringLiteral("Loading failed. Check the data"));
             editor->end(false);
         } else {
             std::fprintf(stderr, "velbrook-screenshot: no row %s to edit\n", qPrintable(editId));
