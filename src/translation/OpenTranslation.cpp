@@ -2,7 +2,9 @@
 
 #include "AnsiCodePage.h"
 #include "FilledText.h"
+#include "InParts.h"
 #include "NameIndex.h"
+#include "Prefetch.h"
 #include "ReturnedUnits.h"
 #include "TranslationPairs.h"
 #include "UntranslatedCopy.h"
@@ -12,6 +14,7 @@
 #include <bit>
 #include <deque>
 #include <future>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +56,15 @@ TypedText FromTyped(std::u16string_view typed) {
 namespace {
 
 constexpr std::uint32_t kNone = OpenTranslation::kNone;
+// Below this many entries a thread costs more than it saves.
+constexpr std::size_t kEntriesPerThread = 50'000;
+constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kAhead = 16; // entries read ahead
+
+std::uint8_t Capped(std::size_t findings) {
+    return static_cast<std::uint8_t>(std::min<std::size_t>(findings, 255));
+}
+
 // An entry's text: the old translation's entry of that number, an edited text (this bit and its place in the side
 // store), or none (kNone).
 constexpr std::uint32_t kEdited = 0x8000'0000u;
@@ -104,6 +116,7 @@ struct OpenTranslation::Impl {
     std::vector<std::uint32_t> text;             // its 訳文 (kEdited, kNone)
     std::vector<TranslationState> state;
     std::vector<std::uint8_t> findings; // how many findings stand at its line, beside 訳の揺れ
+    std::vector<bool> japanese;         // whether it counts as a text with Japanese letters (JapaneseUse::With)
     std::vector<std::uint32_t> entryOf; // for each row number, its entry or kNone
     std::deque<std::string> edited;     // the texts typed, never moved: the undo steps name them
     TranslationCounts counts;
@@ -129,7 +142,6 @@ struct OpenTranslation::Impl {
     std::vector<std::vector<Change>> steps;
     std::size_t done = 0;                 // steps[0, done) are applied
     std::optional<std::size_t> saved = 0; // `done` when last saved or opened; none once that state is gone
-    mutable std::vector<ReviewFinding> scratch;
 
     // Declared last, so that the thread ends before the lists it reads go.
     mutable std::future<std::unique_ptr<SuggestionMemory>> building;
@@ -197,19 +209,34 @@ void OpenTranslation::Impl::BuildGroups() {
     std::vector<std::uint32_t> leader(n, kNone);
     std::vector<std::uint32_t> size(n, 0);
     {
-        std::vector<std::uint32_t> slots(std::bit_ceil(std::max<std::size_t>(16, n * 2)), 0);
+        // Each slot the high bits of its text's hash and its entry + 1, so that few texts are read to compare.
+        std::vector<std::uint64_t> slots(std::bit_ceil(std::max<std::size_t>(16, n * 2)), 0);
         const std::size_t mask = slots.size() - 1;
+        // The hashes of the next entries' texts, their slots asked for ahead of their reading.
+        std::size_t hashes[kAhead];
+        const auto hashOf = [&](std::size_t e) {
+            const std::size_t hash = table::NameIndex::Hash(rows.at(position[e]).Text);
+            table::PrefetchAddress(&slots[hash & mask]);
+            return hash;
+        };
+        for (std::uint32_t e = 0; e < std::min(n, kAhead); ++e)
+            hashes[e] = hashOf(e);
         for (std::uint32_t e = 0; e < n; ++e) {
+            const std::size_t hash = hashes[e % kAhead];
+            if (e + kAhead < n)
+                hashes[e % kAhead] = hashOf(e + kAhead);
             const std::string_view t = rows.at(position[e]).Text;
             if (t.empty())
                 continue; // an empty text suggests nothing
-            std::size_t s = table::NameIndex::Hash(t) & mask;
+            const std::uint64_t tag = static_cast<std::uint64_t>(hash) >> 32 << 32;
+            std::size_t s = hash & mask;
             for (; slots[s] != 0; s = (s + 1) & mask)
-                if (rows.at(position[slots[s] - 1]).Text == t)
+                if ((slots[s] & ~0xFFFF'FFFFull) == tag &&
+                    rows.at(position[static_cast<std::uint32_t>(slots[s]) - 1]).Text == t)
                     break;
             if (slots[s] == 0)
-                slots[s] = e + 1;
-            leader[e] = slots[s] - 1;
+                slots[s] = tag | (e + 1);
+            leader[e] = static_cast<std::uint32_t>(slots[s]) - 1;
             ++size[leader[e]];
         }
     }
@@ -233,19 +260,40 @@ void OpenTranslation::Impl::BuildGroups() {
 }
 
 void OpenTranslation::Impl::ReviewAll() {
-    with = without = 0;
-    for (std::size_t e = 0; e < number.size(); ++e) {
-        const JapaneseUse use = JapaneseUseOf(RowOf(e).Text, Written(e).Text);
-        with += use == JapaneseUse::With;
-        without += use == JapaneseUse::Without;
-    }
-    withoutJapanese = WrittenWithoutJapanese(with, without);
-    findings.assign(number.size(), 0);
-    entryFindings = 0;
-    for (std::size_t e = 0; e < number.size(); ++e) {
-        findings[e] = CountFindings(e);
-        entryFindings += findings[e];
-    }
+    // The entries in parts, a thread each, where the rules hold no matcher of the user's that threads would share:
+    // checking a million texts is most of what opening costs beside the carry. Each entry is read once: its findings
+    // counted as if the translation held Japanese letters, and how it counts toward that answer.
+    const std::size_t n = number.size();
+    const std::size_t parts = rules.HasUserPatterns() ? 1 : strio::PartsFor(n, kEntriesPerThread, kMaxThreads);
+    findings.assign(n, 0);
+    japanese.assign(n, false);
+    std::vector<std::size_t> withIn(parts, 0), withoutIn(parts, 0), sums(parts, 0);
+    // Parts a multiple of 64 entries long, so that no two threads write one word of `japanese`.
+    const std::size_t words = (n + 63) / 64;
+    strio::InParts(parts, words, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        const std::size_t last = std::min(end * 64, n);
+        for (std::size_t e = begin * 64; e < last; ++e) {
+            // The carried texts lie in the old translation's order, not the table's: each is asked for ahead of
+            // its reading, its place first and then its bytes, which saves a wait on memory for most entries.
+            if (e + 2 * kAhead < last && text[e + 2 * kAhead] != kNone)
+                table::PrefetchAddress(translation.EntryAddress(text[e + 2 * kAhead]));
+            if (e + kAhead < last && text[e + kAhead] != kNone)
+                table::PrefetchAddress(translation[text[e + kAhead]].Text.data());
+            const std::string_view source = rows.at(position[e]).Text;
+            const std::string_view written = Written(e).Text;
+            const JapaneseUse use = JapaneseUseOf(source, written);
+            withIn[part] += use == JapaneseUse::With;
+            withoutIn[part] += use == JapaneseUse::Without;
+            japanese[e] = use == JapaneseUse::With;
+            findings[e] = Capped(CountEntryFindings(source, written, false, rules));
+            sums[part] += findings[e];
+        }
+    });
+    with = std::accumulate(withIn.begin(), withIn.end(), std::size_t{0});
+    without = std::accumulate(withoutIn.begin(), withoutIn.end(), std::size_t{0});
+    entryFindings = std::accumulate(sums.begin(), sums.end(), std::size_t{0});
+    withoutJapanese = false;
+    Settle();
     twoWays = 0;
     for (std::uint32_t g = 0; g < groups.size(); ++g)
         Rescan(g);
@@ -278,9 +326,7 @@ strio::StrEntryView OpenTranslation::Impl::Written(std::size_t entry) const {
 }
 
 std::uint8_t OpenTranslation::Impl::CountFindings(std::size_t entry) const {
-    scratch.clear();
-    Findings(entry, scratch);
-    return static_cast<std::uint8_t>(std::min<std::size_t>(scratch.size(), 255));
+    return Capped(CountEntryFindings(RowOf(entry).Text, Written(entry).Text, withoutJapanese, rules));
 }
 
 void OpenTranslation::Impl::Findings(std::size_t entry, std::vector<ReviewFinding>& out) const {
@@ -342,6 +388,7 @@ void OpenTranslation::Impl::Set(std::uint32_t entry, std::uint32_t newText, Tran
 
     const JapaneseUse useAfter = JapaneseUseOf(source, after);
     with = with - (useBefore == JapaneseUse::With) + (useAfter == JapaneseUse::With);
+    japanese[entry] = useAfter == JapaneseUse::With;
     without = without - (useBefore == JapaneseUse::Without) + (useAfter == JapaneseUse::Without);
 
     if (const std::uint32_t group = groupOf[entry]; group != kNone) {
@@ -364,12 +411,27 @@ void OpenTranslation::Impl::Set(std::uint32_t entry, std::uint32_t newText, Tran
 void OpenTranslation::Impl::Settle() {
     if (WrittenWithoutJapanese(with, without) == withoutJapanese)
         return;
+    // Only a text with Japanese letters can have them left (訳し残し); near the answer's turn they are one in fifty
+    // of the texts, counted again in parts as at the opening.
     withoutJapanese = !withoutJapanese;
-    entryFindings = 0;
-    for (std::size_t e = 0; e < number.size(); ++e) {
-        findings[e] = CountFindings(e);
-        entryFindings += findings[e];
-    }
+    std::vector<std::uint32_t> affected;
+    for (std::uint32_t e = 0; e < number.size(); ++e)
+        if (japanese[e])
+            affected.push_back(e);
+    const std::size_t parts =
+        rules.HasUserPatterns() ? 1 : strio::PartsFor(affected.size(), kEntriesPerThread / 8, kMaxThreads);
+    if (parts > 1)
+        Relocate(); // the threads read the rows' places and must not find them out of date
+    std::vector<std::int64_t> change(parts, 0);
+    strio::InParts(parts, affected.size(), [&](std::size_t part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint8_t count = CountFindings(affected[i]);
+            change[part] += static_cast<std::int64_t>(count) - findings[affected[i]];
+            findings[affected[i]] = count;
+        }
+    });
+    entryFindings = static_cast<std::size_t>(static_cast<std::int64_t>(entryFindings) +
+                                             std::accumulate(change.begin(), change.end(), std::int64_t{0}));
 }
 
 std::vector<std::uint32_t> OpenTranslation::Impl::Apply(const std::vector<Change>& step, bool forward) {
@@ -551,6 +613,20 @@ std::vector<ReviewFinding> OpenTranslation::AllFindings() const {
     for (std::uint32_t g : twoWays)
         out.push_back(m.TwoWays(g));
     return out;
+}
+
+std::size_t OpenTranslation::MemoryBytes() const noexcept {
+    const Impl& m = *impl_;
+    auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    std::size_t edited = m.edited.size() * sizeof(std::string);
+    for (const std::string& text : m.edited)
+        edited += text.capacity() > 15 ? text.capacity() + 1 : 0;
+    std::size_t steps = 0;
+    for (const auto& step : m.steps)
+        steps += sizeof(step) + bytes(step);
+    return bytes(m.number) + bytes(m.position) + bytes(m.text) + bytes(m.state) + bytes(m.findings) +
+           m.japanese.capacity() / 8 + bytes(m.entryOf) + bytes(m.groupOf) + bytes(m.groupStart) +
+           bytes(m.groupEntries) + bytes(m.groups) + edited + steps;
 }
 
 std::size_t OpenTranslation::FindingCount() const noexcept {

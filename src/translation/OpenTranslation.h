@@ -121,6 +121,10 @@ public:
     // How many of the findings stand at the entry's line (Findings(entry).size()), without making them: for a mark.
     std::size_t FindingCountOf(std::size_t entry) const noexcept;
 
+    // The bytes this holds beside the two lists it was given and the suggestions' memory: a few per entry, and the
+    // texts typed with their undo.
+    std::size_t MemoryBytes() const noexcept;
+
     // Writes the translation to `path` as an STR file, atomically (strio::SaveStrFile); afterwards not Modified.
     void Save(const std::string& path);
 

@@ -483,26 +483,54 @@ bool IsUnchanged(std::string_view original, std::string_view translated, const T
     return !(oc == tc && uncased && !HasJapaneseLetters(original));
 }
 
-void CheckEntry(std::string_view id, std::string_view original, std::string_view translated, bool withoutJapanese,
-                const TokenRules& rules, long long line, std::vector<ReviewFinding>& findings) {
-    auto add = [&](Kind kind, std::string message) {
-        findings.push_back(
-            {line, kind, std::string(id), std::string(original), std::string(translated), std::move(message)});
-    };
+namespace {
+
+// The checks of one entry, once for both who make its findings and who only count them: `add` is handed each
+// finding's kind and a function that makes its message, `texts` runs the token and space checks.
+template <typename Add, typename Texts>
+void EntryChecks(std::string_view original, std::string_view translated, bool withoutJapanese, const TokenRules& rules,
+                 Add&& add, Texts&& texts) {
     if (IsUntranslatedCopy(original, translated)) {
         if (translated.empty())
-            add(Kind::Empty, "訳文が空です");
+            add(Kind::Empty, [] { return std::string("訳文が空です"); });
         else
-            add(Kind::Untranslated, "未翻訳です（原文と同じ）");
+            add(Kind::Untranslated, [] { return std::string("未翻訳です（原文と同じ）"); });
         return;
     }
     // A text left as its original is may still have other spaces at its ends: those are named too.
     if (IsUnchanged(original, translated, rules))
-        add(Kind::Unchanged, "訳文が原文のままです");
+        add(Kind::Unchanged, [] { return std::string("訳文が原文のままです"); });
     else if (withoutJapanese && !table::IsAscii(translated) && HasJapaneseLetters(translated) &&
              HasJapaneseLetters(original))
-        add(Kind::LeftInJapanese, "訳文に日本語が残っています（" + JapaneseRuns(translated) + "）");
-    CheckTexts(original, translated, rules, line, id, findings);
+        add(Kind::LeftInJapanese,
+            [translated] { return "訳文に日本語が残っています（" + JapaneseRuns(translated) + "）"; });
+    texts();
+}
+
+} // namespace
+
+void CheckEntry(std::string_view id, std::string_view original, std::string_view translated, bool withoutJapanese,
+                const TokenRules& rules, long long line, std::vector<ReviewFinding>& findings) {
+    EntryChecks(
+        original, translated, withoutJapanese, rules,
+        [&](Kind kind, auto message) {
+            findings.push_back(
+                {line, kind, std::string(id), std::string(original), std::string(translated), message()});
+        },
+        [&] { CheckTexts(original, translated, rules, line, id, findings); });
+}
+
+std::size_t CountEntryFindings(std::string_view original, std::string_view translated, bool withoutJapanese,
+                               const TokenRules& rules) {
+    std::size_t count = 0;
+    EntryChecks(
+        original, translated, withoutJapanese, rules, [&count](Kind, auto) { ++count; },
+        [&] {
+            std::vector<ReviewFinding> findings;
+            CheckTexts(original, translated, rules, 0, {}, findings);
+            count += findings.size();
+        });
+    return count;
 }
 
 ReviewFinding TwoWaysFinding(std::string_view id, std::string_view original, std::string_view translated,

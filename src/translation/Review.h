@@ -100,6 +100,10 @@ bool WrittenWithoutJapanese(std::size_t with, std::size_t without) noexcept;
 void CheckEntry(std::string_view id, std::string_view original, std::string_view translated, bool withoutJapanese,
                 const TokenRules& rules, long long line, std::vector<ReviewFinding>& findings);
 
+// How many findings CheckEntry gives, without making them.
+std::size_t CountEntryFindings(std::string_view original, std::string_view translated, bool withoutJapanese,
+                               const TokenRules& rules);
+
 // The finding for a text of the original translated in different ways, at the line of its first translation
 // (`lines` the line of the first entry of each translation, in file order); `id` and `translated` are the first's.
 ReviewFinding TwoWaysFinding(std::string_view id, std::string_view original, std::string_view translated,

@@ -8,6 +8,7 @@
 #include "Merge.h"
 #include "ReturnedUnits.h"
 #include "SortProc.h"
+#include "StrGenerator.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,40 @@ struct Life : Opened {
     }
 };
 
+// The open translation's findings are the review's of the translation as written against the new original, with
+// the rows' numbers as lines, and each entry's are those at its line.
+void ExpectTheReviews(const OpenTranslation& open, bool eachEntry = true) {
+    const OpenTranslation::Version version = open.ForNextVersion();
+    std::vector<long long> lines;
+    for (std::size_t e = 0; e < open.size(); ++e)
+        lines.push_back(open.RowNumber(e));
+    const std::vector<translation::ReviewFinding> review = translation::ReviewTranslation(
+        Unpacked(version.Original), lines, Unpacked(version.Translation), lines, translation::TokenRules());
+    const std::vector<translation::ReviewFinding> all = open.AllFindings();
+    ASSERT_EQ(all.size(), review.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(review[i].Message);
+        EXPECT_EQ(all[i].Line, review[i].Line);
+        EXPECT_EQ(all[i].What, review[i].What);
+        EXPECT_EQ(all[i].Id, review[i].Id);
+        EXPECT_EQ(all[i].Original, review[i].Original);
+        EXPECT_EQ(all[i].Translated, review[i].Translated);
+        EXPECT_EQ(all[i].Message, review[i].Message);
+    }
+    EXPECT_EQ(open.FindingCount(), review.size());
+    if (!eachEntry)
+        return;
+    std::size_t perEntry = 0;
+    for (std::size_t e = 0; e < open.size(); ++e) {
+        const std::vector<translation::ReviewFinding> mine = open.Findings(e);
+        EXPECT_EQ(mine.size(), open.FindingCountOf(e));
+        for (const translation::ReviewFinding& f : mine)
+            EXPECT_EQ(f.Line, open.RowNumber(e));
+        perEntry += mine.size();
+    }
+    EXPECT_EQ(perEntry, review.size());
+}
+
 TEST(OpenTranslation, findings_stay_those_of_the_review_after_every_edit) {
     for (unsigned seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -298,35 +333,27 @@ TEST(OpenTranslation, findings_stay_those_of_the_review_after_every_edit) {
         OpenTranslation& open = *life.open;
         for (int round = 0; round < 6; ++round) {
             EditAtRandom(open, life.rows, life.versions, 5);
-            const OpenTranslation::Version version = open.ForNextVersion();
-            std::vector<long long> lines;
-            for (std::size_t e = 0; e < open.size(); ++e)
-                lines.push_back(open.RowNumber(e));
-            const std::vector<translation::ReviewFinding> review = translation::ReviewTranslation(
-                Unpacked(version.Original), lines, Unpacked(version.Translation), lines, translation::TokenRules());
-            const std::vector<translation::ReviewFinding> all = open.AllFindings();
-            ASSERT_EQ(all.size(), review.size());
-            for (std::size_t i = 0; i < all.size(); ++i) {
-                SCOPED_TRACE(review[i].Message);
-                EXPECT_EQ(all[i].Line, review[i].Line);
-                EXPECT_EQ(all[i].What, review[i].What);
-                EXPECT_EQ(all[i].Id, review[i].Id);
-                EXPECT_EQ(all[i].Original, review[i].Original);
-                EXPECT_EQ(all[i].Translated, review[i].Translated);
-                EXPECT_EQ(all[i].Message, review[i].Message);
-            }
-            EXPECT_EQ(open.FindingCount(), review.size());
-            std::size_t perEntry = 0;
-            for (std::size_t e = 0; e < open.size(); ++e) {
-                const std::vector<translation::ReviewFinding> mine = open.Findings(e);
-                EXPECT_EQ(mine.size(), open.FindingCountOf(e));
-                for (const translation::ReviewFinding& f : mine)
-                    EXPECT_EQ(f.Line, open.RowNumber(e));
-                perEntry += mine.size();
-            }
-            EXPECT_EQ(perEntry, review.size());
+            ExpectTheReviews(open);
         }
     }
+}
+
+// A table large enough to be checked in parts at the opening (100,000 entries, two threads); a translation written
+// without Japanese letters until one text holds them, and with them again once a column pasted leaves them in many.
+TEST(OpenTranslation, findings_of_a_large_table_checked_in_parts) {
+    Opened large;
+    const strio::StrList first = strgen::MakeStrList(106'000);
+    table::MergeStrings(large.rows, first);
+    table::MergeStrings(large.rows, strgen::MakeNextVersion(first));
+    large.Open(first, tablelife::TranslateAll(first));
+    ExpectTheReviews(*large.open, false);
+    std::vector<std::pair<std::uint32_t, std::string>> column;
+    for (std::uint32_t e = 0; e < large.open->size() && column.size() < 3'000; e += 7)
+        column.emplace_back(e, Sj("訳し残し") + "x");
+    large.open->Edit({column.front()});
+    ExpectTheReviews(*large.open, false);
+    large.open->Edit(column);
+    ExpectTheReviews(*large.open, false);
 }
 
 TEST(OpenTranslation, saved_bytes_equal_carry_then_fill_of_its_po) {

@@ -8,6 +8,7 @@
 #include "CsvTable.h"
 #include "Fill.h"
 #include "Merge.h"
+#include "OpenTranslation.h"
 #include "Review.h"
 #include "SortProc.h"
 #include "TranslationPairs.h"
@@ -379,6 +380,68 @@ TEST(TableLife, the_translation_holds_round_after_round) {
 TEST(TableLife, the_translation_holds_through_po_and_xliff) {
     for (unsigned seed = 1; seed <= 8; ++seed)
         Live(seed, true);
+}
+
+// The same life in the window's model: each round a new version dropped onto the open translation (its version for
+// the next taken before the merge, the translation opened again after it), the rows to do edited with the
+// translation of their texts (some a column pasted, some a suggestion taken where it is the right one), saved.
+void LiveInModel(unsigned seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const testtools::ScratchDir dir("tablelife_model");
+    tablelife::Versions versions(seed);
+    strio::StrList original = versions.First(24);
+    table::ComparisonTable rows;
+    table::MergeStrings(rows, original);
+    auto open = std::make_unique<translation::OpenTranslation>(rows, strio::PackedStrList(original),
+                                                               strio::PackedStrList(tablelife::TranslateAll(original)));
+    EXPECT_FALSE(open->IsNewVersion());
+    EXPECT_EQ(open->FindingCount(), 0u);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const strio::StrList next = versions.Next(original);
+        translation::OpenTranslation::Version version = open->ForNextVersion();
+        open.reset();
+        table::MergeStrings(rows, next);
+        if (versions.Chance(3))
+            table::SortRows(rows, table::ClickedSortKey(0, static_cast<int>(versions.Pick(5))));
+        open = std::make_unique<translation::OpenTranslation>(rows, std::move(version.Original),
+                                                              std::move(version.Translation));
+        ASSERT_EQ(open->Carried().Carried, tablelife::CarriedByRule(original, next));
+        ASSERT_EQ(open->size(), next.size());
+        EXPECT_EQ(open->Counts().Done, open->Carried().Carried);
+
+        std::vector<std::pair<std::uint32_t, std::string>> column;
+        for (std::uint32_t e = 0; e < open->size(); ++e) {
+            if (!open->IsToDo(e))
+                continue;
+            const std::string right = Translate(std::string(open->Written(e).Text)); // a row to do holds its text
+            if (open->SuggestionOf(e).Kind != translation::SuggestionKind::None && open->SuggestedText(e) == right &&
+                versions.Chance(2))
+                EXPECT_TRUE(open->TakeSuggestion(e));
+            else if (versions.Chance(2))
+                column.emplace_back(e, right);
+            else
+                open->Edit(e, right);
+        }
+        open->Edit(std::move(column));
+        EXPECT_EQ(open->Counts().Done, static_cast<std::int64_t>(next.size()));
+        EXPECT_EQ(open->FindingCount(), 0u);
+        EXPECT_TRUE(open->Modified() || open->Counts().Done == open->Carried().Carried);
+        open->Save(dir.Path("round.str"));
+        EXPECT_FALSE(open->Modified());
+
+        strio::StrList finished;
+        strio::LoadStrFile(dir.Path("round.str"), finished);
+        ExpectFinished(next, finished);
+        if (testing::Test::HasFatalFailure())
+            return;
+        original = next;
+    }
+}
+
+TEST(TableLife, the_open_translation_holds_round_after_round) {
+    for (unsigned seed = 1; seed <= 40; ++seed)
+        LiveInModel(seed);
 }
 
 } // namespace
