@@ -375,8 +375,10 @@ void TfmMain::BtnCloseClick() {
 }
 
 void TfmMain::LstViewColumnClick(int column) {
-    if (column >= TableModel::kColumns)
-        return; // the translation's columns follow the rows' order
+    if (column >= TableModel::kColumns) {
+        ShowSortIndicator(SortKey); // the translation's columns follow the rows' order: the heading stays put
+        return;
+    }
     SortKey = table::ClickedSortKey(SortKey, column);
     SortRows(SortKey);
     ShowSortIndicator(SortKey);
