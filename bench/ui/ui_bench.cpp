@@ -26,10 +26,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // The machine is shared: the fastest of several runs is the one least disturbed.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 // Answers every prompt at once and notes when the last box was asked for.
 class BenchDialogs final : public ui::Dialogs {
@@ -42,16 +46,17 @@ public:
             std::exit(1);
         }
     }
-    std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest&) override {
-        return ui::SaveAnswer{savePath, 0};
-    }
+    std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest&) override { return ui::SaveAnswer{savePath, 0}; }
     std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
+    ui::SaveChanges AskSaveChanges(const QString&, const QString&) override { return ui::SaveChanges::Discard; }
 
     Clock::time_point shownAt;
     QString savePath;
 };
 
-void Write(const QString& path, const strio::StrList& list) { strio::SaveStrFile(path.toStdString(), list); }
+void Write(const QString& path, const strio::StrList& list) {
+    strio::SaveStrFile(path.toStdString(), list);
+}
 
 double RunCli(const QStringList& args) {
     QProcess cli;

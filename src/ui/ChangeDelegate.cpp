@@ -64,8 +64,8 @@ void DrawMarkedText(QPainter& painter, const QRect& rect, const QString& text, c
         if (start >= kept)
             break;
         const qreal left = line.cursorToX(start);
-        spans.append(QRectF(origin.x() + left, origin.y(), line.cursorToX(std::min(start + count, kept)) - left,
-                            line.height()));
+        spans.append(
+            QRectF(origin.x() + left, origin.y(), line.cursorToX(std::min(start + count, kept)) - left, line.height()));
     }
     painter.save();
     painter.setClipRect(QRectF(rect.left(), rect.top(), right - rect.left(), rect.height()));
@@ -128,10 +128,10 @@ QString ChangeToolTip(const TableModel& model, const QModelIndex& index, const Q
     const ChangeStyles styles = ChangeStylesFor(palette.color(QPalette::ToolTipBase));
     const QString currentText = DecodeText(row.Text);
     const QString previousText = DecodeText(row.Prev);
-    const QString current = MarkedHtml(
-        currentText, model.ChangeMarks(index.siblingAtColumn(TableModel::kCurrentText)), styles.Added);
-    const QString previous = MarkedHtml(
-        previousText, model.ChangeMarks(index.siblingAtColumn(TableModel::kPreviousText)), styles.Removed);
+    const QString current =
+        MarkedHtml(currentText, model.ChangeMarks(index.siblingAtColumn(TableModel::kCurrentText)), styles.Added);
+    const QString previous =
+        MarkedHtml(previousText, model.ChangeMarks(index.siblingAtColumn(TableModel::kPreviousText)), styles.Removed);
     // Texts of a line's length stay on one line; longer ones wrap rather than make the tooltip wider than the screen.
     constexpr qsizetype kOneLine = 80;
     const QString space = std::max(currentText.size(), previousText.size()) > kOneLine ? QStringLiteral("pre-wrap")

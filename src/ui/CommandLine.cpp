@@ -8,9 +8,10 @@ namespace ui {
 
 namespace {
 
-constexpr char kUsage[] = "usage: velbrook [FILE]... | --help | --version\n";
+constexpr char kUsage[] = "usage: velbrook [--translation TR [--original ORIG]] [FILE]... | --help | --version\n";
 
 constexpr char kHelp[] = R"(usage: velbrook [FILE]...
+       velbrook --translation TR [--original ORIG] FILE...
        velbrook --help | --version
 
 Opens the window that merges STR string tables (Shift_JIS/CP932 text files of ID and text entries) one version
@@ -18,9 +19,15 @@ after another, and merges each FILE into its table in the order given, as a drop
 does: each merge ends with its summary box, and a FILE that is not an STR file or cannot be read gets its message
 box while the files after it are still merged.
 
-  -h, --help   print this text and exit
-  --version    print the version and exit
-  --           what follows is a FILE, also when it begins with "-"
+With --translation, the translation TR then opens beside the table, as 翻訳を開く does: carried onto the newest
+FILE from ORIG, the version it was made from (without --original, the FILE merged before the newest one, or the
+newest itself where only one is given: a translation of that version, to edit).
+
+  --translation TR   open the translation TR once the FILEs are merged
+  --original ORIG    the original TR was made from
+  -h, --help         print this text and exit
+  --version          print the version and exit
+  --                 what follows is a FILE, also when it begins with "-"
 
 Qt's own options (-platform NAME, -style NAME, ...) are taken as well, before "--". velbrook-cli does the same
 merges in a terminal: velbrook-cli --help.
@@ -32,9 +39,38 @@ CommandLine ParseCommandLine(const QStringList& args) {
     CommandLine line;
     bool optionsEnded = false;
     bool version = false;
+    QString* value = nullptr; // the option whose value comes next
+    QString valueOf;
+    const auto fail = [&line](const QString& error) {
+        if (line.error.isEmpty())
+            line.error = error;
+    };
     for (const QString& a : args) {
         if (!optionsEnded && (a == QLatin1String("--help") || a == QLatin1String("-h")))
-            return {CommandLine::Action::Help, {}, {}};
+            return {CommandLine::Action::Help, {}, {}, {}, {}};
+        if (value) {
+            if (a.isEmpty())
+                fail(QStringLiteral("option '%1' needs a file").arg(valueOf));
+            else
+                *value = AbsolutePath(a);
+            value = nullptr;
+            continue;
+        }
+        if (!optionsEnded && (a == QLatin1String("--translation") || a == QLatin1String("--original"))) {
+            value = a == QLatin1String("--translation") ? &line.translation : &line.original;
+            valueOf = a;
+            continue;
+        }
+        if (!optionsEnded &&
+            (a.startsWith(QLatin1String("--translation=")) || a.startsWith(QLatin1String("--original=")))) {
+            const qsizetype equals = a.indexOf(QLatin1Char('='));
+            const QString file = a.mid(equals + 1);
+            if (file.isEmpty())
+                fail(QStringLiteral("option '%1' needs a file").arg(a.left(equals)));
+            else
+                (a.startsWith(QLatin1String("--translation=")) ? line.translation : line.original) = AbsolutePath(file);
+            continue;
+        }
         if (optionsEnded || a == QLatin1String("-") || !a.startsWith(QLatin1Char('-'))) {
             if (!a.isEmpty())
                 line.files.append(AbsolutePath(a));
@@ -47,10 +83,18 @@ CommandLine ParseCommandLine(const QStringList& args) {
         }
     }
     if (version)
-        return {CommandLine::Action::Version, {}, {}};
+        return {CommandLine::Action::Version, {}, {}, {}, {}};
+    if (value)
+        fail(QStringLiteral("option '%1' needs a file").arg(valueOf));
+    else if (!line.original.isEmpty() && line.translation.isEmpty())
+        fail(QStringLiteral("--original needs --translation"));
+    else if (!line.translation.isEmpty() && line.files.isEmpty())
+        fail(QStringLiteral("--translation needs a FILE to open it over"));
     if (!line.error.isEmpty()) {
         line.action = CommandLine::Action::Usage;
         line.files.clear();
+        line.translation.clear();
+        line.original.clear();
     }
     return line;
 }

@@ -7,12 +7,15 @@
 
 namespace ui {
 
-// What the window program is asked for on its command line: `velbrook [FILE]...`.
+// What the window program is asked for on its command line: `velbrook [--translation TR [--original ORIG]]
+// [FILE]...`.
 struct CommandLine {
     enum class Action { Window, Help, Version, Usage };
     Action action = Action::Window;
-    QStringList files; // to merge in this order, as absolute paths
-    QString error;     // for Usage: what is wrong
+    QStringList files;   // to merge in this order, as absolute paths
+    QString error;       // for Usage: what is wrong
+    QString translation; // to open once the files are merged, absolute; empty: none
+    QString original;    // what it was made from, absolute; empty: the one the carry offers
 };
 
 // Reads the arguments after the program's name. --help (-h) wins over everything, then --version; "--" ends the

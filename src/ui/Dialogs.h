@@ -43,6 +43,9 @@ struct OpenRequest {
 // The chosen existing file, full path, and the file type shown.
 using OpenAnswer = SaveAnswer;
 
+// The answer to a question whether to save changes before they would be lost.
+enum class SaveChanges { Save, Discard, Cancel };
+
 // Everything the window asks of the user or plays to them: modal message boxes with one OK button, the save and
 // open prompts and the beep. The window gets one of these; tests give it a recorder with scripted answers.
 class Dialogs {
@@ -56,6 +59,8 @@ public:
     virtual std::optional<SaveAnswer> AskSaveFile(const SaveRequest& request) = 0;
     // Empty when the user cancelled.
     virtual std::optional<OpenAnswer> AskOpenFile(const OpenRequest& request) = 0;
+    // Asks `text` with the answers save, do not save and cancel; closing the box cancels.
+    virtual SaveChanges AskSaveChanges(const QString& title, const QString& text) = 0;
 };
 
 } // namespace ui

@@ -15,15 +15,19 @@ namespace {
 
 struct StateChoice {
     const char* caption; // UTF-8
-    int state;           // a table::RowState, or -1 for any state
+    int state;           // a table::RowState, kTranslationStates + a TranslationState, or -1 for any state
 };
 
-constexpr std::array<StateChoice, 5> kStates{{
+constexpr int kTranslationStates = 100;
+
+constexpr std::array<StateChoice, 7> kStates{{
     {"すべて", -1},
     {"追加", static_cast<int>(table::RowState::Added)},
     {"更新", static_cast<int>(table::RowState::Updated)},
     {"同一", static_cast<int>(table::RowState::Identical)},
     {"最後のファイルになし", static_cast<int>(table::RowState::None)},
+    {"未訳", kTranslationStates + static_cast<int>(translation::TranslationState::Todo)},
+    {"要確認", kTranslationStates + static_cast<int>(translation::TranslationState::Check)},
 }};
 
 } // namespace
@@ -35,7 +39,7 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
 
     EdtSearch = new QLineEdit(this);
     EdtSearch->setObjectName(QStringLiteral("EdtSearch"));
-    EdtSearch->setPlaceholderText(QStringLiteral("識別・テキストを検索"));
+    EdtSearch->setPlaceholderText(QStringLiteral("識別・テキスト・訳文を検索"));
     EdtSearch->setClearButtonEnabled(true);
     LblSearch = new QLabel(QStringLiteral("検索(&F):"), this);
     LblSearch->setObjectName(QStringLiteral("LblSearch"));
@@ -74,9 +78,16 @@ table::RowFilter FilterBar::Filter() const {
     table::RowFilter filter;
     filter.Search = EdtSearch->text().toStdU16String();
     const int state = CmbState->currentData().toInt();
-    if (state >= 0)
+    if (state >= 0 && state < kTranslationStates)
         filter.State = static_cast<table::RowState>(state);
     return filter;
+}
+
+std::optional<translation::TranslationState> FilterBar::TranslationFilter() const {
+    const int state = CmbState->currentData().toInt();
+    if (state < kTranslationStates)
+        return std::nullopt;
+    return static_cast<translation::TranslationState>(state - kTranslationStates);
 }
 
 void FilterBar::FocusSearch() {

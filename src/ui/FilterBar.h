@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenTranslation.h"
 #include "RowFilter.h"
 
 #include <QWidget>
@@ -20,6 +21,9 @@ public:
     explicit FilterBar(QWidget* parent = nullptr);
 
     table::RowFilter Filter() const;
+    // The translation's state chosen (未訳, 要確認), which only rows of an open translation have; none for the
+    // others.
+    std::optional<translation::TranslationState> TranslationFilter() const;
     // Puts the focus into the search field, its text selected, as Ctrl+F does.
     void FocusSearch();
 

@@ -23,7 +23,9 @@ struct Parsed {
     std::size_t valueBegin = 0; // for an entry: after "=" and the blanks that follow it
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -34,7 +36,9 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 // Section and key names compare with the ASCII letters folded.
-bool SameName(std::string_view a, std::string_view b) { return strio::EqualsKeyword(a, b, strio::Case::Ignore); }
+bool SameName(std::string_view a, std::string_view b) {
+    return strio::EqualsKeyword(a, b, strio::Case::Ignore);
+}
 
 Parsed ParseLine(std::string_view content, Line line) {
     Parsed p;
@@ -82,8 +86,7 @@ struct Found {
     const Parsed* entry = nullptr;
 };
 
-Found Find(std::string_view content, const std::vector<Parsed>& lines, std::string_view section,
-           std::string_view key) {
+Found Find(std::string_view content, const std::vector<Parsed>& lines, std::string_view section, std::string_view key) {
     Found found;
     for (const Parsed& p : lines) {
         if (!found.section) {

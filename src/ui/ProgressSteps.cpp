@@ -10,7 +10,9 @@ namespace ui {
 namespace {
 
 // A bar whose range is 0 to 0 shows Qt's busy animation; an empty job shows an empty bar instead.
-void SetRange(QProgressBar& bar, int maximum) { bar.setRange(0, std::max(maximum, 1)); }
+void SetRange(QProgressBar& bar, int maximum) {
+    bar.setRange(0, std::max(maximum, 1));
+}
 
 } // namespace
 
@@ -20,7 +22,9 @@ ProgressSteps::ProgressSteps(QProgressBar& bar) : bar_(bar) {
     bar_.show();
 }
 
-ProgressSteps::~ProgressSteps() { bar_.hide(); }
+ProgressSteps::~ProgressSteps() {
+    bar_.hide();
+}
 
 void ProgressSteps::SetMaximum(std::int64_t maximum) {
     constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();

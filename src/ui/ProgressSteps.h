@@ -20,8 +20,8 @@ public:
 
     void SetMaximum(std::int64_t maximum) override;
     void Step(std::int64_t count) override;
-private:
 
+private:
     QProgressBar& bar_;
     std::int64_t maximum_ = 0;
     std::int64_t position_ = 0;

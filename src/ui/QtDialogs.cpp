@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace ui {
@@ -64,6 +65,38 @@ std::optional<SaveAnswer> QtDialogs::AskSaveFile(const SaveRequest& request) {
 
 std::optional<OpenAnswer> QtDialogs::AskOpenFile(const OpenRequest& request) {
     return Run(*MakeOpenDialog(request, parent_));
+}
+
+SaveChanges QtDialogs::AskSaveChanges(const QString& title, const QString& text) {
+    const std::unique_ptr<QMessageBox> box = MakeSaveChangesBox(title, text, parent_);
+    box->exec();
+    return SaveChangesAnswer(*box);
+}
+
+std::unique_ptr<QMessageBox> QtDialogs::MakeSaveChangesBox(const QString& title, const QString& text, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    // Captions of our own: Qt's standard buttons would be translated only where its Japanese catalogue is found.
+    QPushButton* save = box->addButton(QStringLiteral("保存(&S)"), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("Save"));
+    box->addButton(QStringLiteral("保存しない(&N)"), QMessageBox::DestructiveRole)
+        ->setObjectName(QStringLiteral("Discard"));
+    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    box->setDefaultButton(save);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+SaveChanges QtDialogs::SaveChangesAnswer(const QMessageBox& box) {
+    const QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return SaveChanges::Cancel;
+    if (clicked->objectName() == QStringLiteral("Save"))
+        return SaveChanges::Save;
+    if (clicked->objectName() == QStringLiteral("Discard"))
+        return SaveChanges::Discard;
+    return SaveChanges::Cancel;
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::MakeMessageBox(MessageKind kind, const QString& title, const QString& text,

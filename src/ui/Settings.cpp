@@ -103,9 +103,8 @@ void WriteLastFile(const QString& iniPath, const std::string& value) {
         else if (file.exists())
             ThrowCannotWrite(iniPath, 5);
     }
-    const std::string updated =
-        ini::WriteValue(std::string_view(content.constData(), static_cast<std::size_t>(content.size())), kSection,
-                        kKey, value);
+    const std::string updated = ini::WriteValue(
+        std::string_view(content.constData(), static_cast<std::size_t>(content.size())), kSection, kKey, value);
     try {
         QDir().mkpath(QFileInfo(iniPath).absolutePath());
         strio::ReplacingFile file(PathBytes(iniPath));

@@ -91,7 +91,13 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &fmMain, [&fmMain] { fmMain.close(); });
     fmMain.show();
     // Merged once the window is up, each file as a drop of its own.
+    // Then the translation opens over them, as 翻訳を開く opens it.
     if (!line.files.isEmpty())
-        QTimer::singleShot(0, &fmMain, [&fmMain, files = line.files] { fmMain.OpenFiles(files); });
+        QTimer::singleShot(0, &fmMain, [&fmMain, line] {
+            fmMain.OpenFiles(line.files);
+            if (!line.translation.isEmpty())
+                fmMain.Guard([&] { fmMain.OpenTranslationFiles(line.translation, line.original); },
+                             ui::ShownPath(line.translation));
+        });
     return app.exec();
 }

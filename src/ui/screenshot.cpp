@@ -1,8 +1,11 @@
 // Shows the real window with STR files merged into it and saves a picture of it: the picture in the README.
-// Usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] FILE...   (run under a display,
-// e.g. xvfb-run; see `make screenshot`). With --tooltip, the pointer rests on the current text of the row ID and
-// its tooltip is in the picture too. With --save-dialog, the Save button is clicked afterwards and a picture of
-// the save dialog, in the folder of the first FILE, goes to DIALOG.png.
+// Usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png]
+//        [--translation TR --original ORIG --translation-picture PICTURE.png [--edit ID]] FILE...
+// (run under a display, e.g. xvfb-run; see `make screenshot`). With --tooltip, the pointer rests on the current
+// text of the row ID and its tooltip is in the picture too. With --save-dialog, the Save button is clicked
+// afterwards and a picture of the save dialog, in the folder of the first FILE, goes to DIALOG.png. With
+// --translation, the translation TR made from ORIG is opened last, the 訳文 of the row ID (--edit) is being edited,
+// and a picture of the wider window goes to PICTURE.png.
 #include "Dialogs.h"
 #include "QtDialogs.h"
 #include "Translations.h"
@@ -15,6 +18,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
@@ -81,6 +85,7 @@ public:
         return std::nullopt;
     }
     std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
+    ui::SaveChanges AskSaveChanges(const QString&, const QString&) override { return ui::SaveChanges::Discard; }
 
     QWidget* parent = nullptr;
     QString dialogPicture;
@@ -108,10 +113,19 @@ int main(int argc, char* argv[]) {
     ui::InstallQtTranslations();
     QStringList args = app.arguments().mid(1);
     QString tooltipId;
+    QString translationFile, originalFile, translationPicture, editId = QStringLiteral("IDS_MSG_LOAD_FAILED");
     NoDialogs dialogs;
     while (args.size() > 2 && args.at(1).startsWith(QStringLiteral("--"))) {
         if (args.at(1) == QStringLiteral("--tooltip"))
             tooltipId = args.at(2);
+        else if (args.at(1) == QStringLiteral("--translation"))
+            translationFile = args.at(2);
+        else if (args.at(1) == QStringLiteral("--original"))
+            originalFile = args.at(2);
+        else if (args.at(1) == QStringLiteral("--translation-picture"))
+            translationPicture = args.at(2);
+        else if (args.at(1) == QStringLiteral("--edit"))
+            editId = args.at(2);
         else if (args.at(1) == QStringLiteral("--save-dialog"))
             dialogs.dialogPicture = args.at(2);
         else
@@ -119,7 +133,9 @@ int main(int argc, char* argv[]) {
         args.remove(1, 2);
     }
     if (args.size() < 2 || args.at(1).startsWith(QStringLiteral("--"))) {
-        std::fprintf(stderr, "usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] FILE...\n");
+        std::fprintf(stderr, "usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] "
+                             "[--translation TR --original ORIG --translation-picture PICTURE.png [--edit ID]] "
+                             "FILE...\n");
         return 2;
     }
     QTemporaryDir settings;
@@ -164,7 +180,35 @@ int main(int argc, char* argv[]) {
                 status = 1;
             }
         }
-        app.quit();
+        if (translationPicture.isEmpty()) {
+            app.quit();
+            return;
+        }
+        // The translation beside the table, one row's 訳文 being typed.
+        fmMain.resize(1000, 440);
+        fmMain.OpenTranslationFiles(translationFile, originalFile);
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 2).data().toString() == editId)
+                list->setCurrentIndex(model->index(row, 0));
+        list->setFocus();
+        fmMain.EditTranslationClick();
+        if (auto* editor = list->findChild<QLineEdit*>(QStringLiteral("EdtTranslation"))) {
+            editor->setText(QStringLiteral("Loading failed. Check the data"));
+            editor->end(false);
+        } else {
+            std::fprintf(stderr, "velbrook-screenshot: no row %s to edit\n", qPrintable(editId));
+            status = 1;
+        }
+        QTimer::singleShot(800, &fmMain, [&] {
+            const QRect area = fmMain.frameGeometry();
+            const QPixmap picture = fmMain.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+            if (picture.isNull() || !picture.save(translationPicture)) {
+                std::fprintf(stderr, "velbrook-screenshot: cannot write %s\n", qPrintable(translationPicture));
+                status = 1;
+            }
+            app.quit();
+        });
     });
     app.exec();
     return status;

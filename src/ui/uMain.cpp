@@ -95,6 +95,9 @@ TfmMain::TfmMain(Dialogs& dialogs, QString settingsFile, QWidget* parent)
 
 TfmMain::~TfmMain() {
     DropPendingFindings();
+    // An edit under way ends as the list goes, after the rows and the translation: it goes nowhere.
+    model_->SetTranslationEditor({});
+    model_->SetTranslation(nullptr);
 }
 
 void TfmMain::Guard(const std::function<void()>& handler, const QString& fileName) {
@@ -118,6 +121,12 @@ void TfmMain::FormDestroy() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    Guard([&] { mayClose = MayLeaveTranslation(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     if (!settingsWritten_)
         Guard([this] { FormDestroy(); });
     if (FmFindings)
@@ -162,6 +171,9 @@ void TfmMain::WMDropFiles(const QStringList& files) {
         NotStrFile(path);
         return;
     }
+    // The open translation is carried onto the file merged: its unsaved edits would be carried, not saved.
+    if (!MayLeaveTranslation())
+        return;
     // The findings come from a pass of their own over the same file, on a second thread while the merge runs:
     // it never changes what is merged. They are a note beside the merge: a pass that cannot start or finish costs
     // the note, not the merge, and the summary box does not wait for it.
@@ -219,6 +231,11 @@ std::vector<strio::Finding> TakeFindings(std::future<std::vector<strio::Finding>
 void TfmMain::ShowFindingsIfDone() {
     if (!findings_)
         return;
+    if (open_) {
+        // The note is the open translation's while there is one.
+        DropPendingFindings();
+        return;
+    }
     if (findings_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         ShowFindingsNote(0); // the former file's note is not this one's
         return;
@@ -228,7 +245,7 @@ void TfmMain::ShowFindingsIfDone() {
 }
 
 void TfmMain::FindingsPassEnded(std::uint64_t drop) {
-    if (!findings_ || findings_->drop != drop)
+    if (!findings_ || findings_->drop != drop || open_)
         return;
     const std::unique_ptr<PendingFindings> done = std::move(findings_);
     Guard([&] { ShowFindings(done->fileName, TakeFindings(done->result)); });
@@ -259,15 +276,40 @@ void TfmMain::NotStrFile(const std::string& path) {
 
 void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()>& beforeSummary) {
     table::MergeCounts counts;
+    QString summary;
     {
         ProgressSteps progress(*PrgBar);
-        ChangeRows([&] { counts = table::MergeStrings(rows_, std::move(list), &progress); });
+        // An open translation is carried onto the version merged, its original being the version it was paired
+        // with: taken before the rows change, opened again over what they have become.
+        std::optional<translation::OpenTranslation::Version> next;
+        if (open_)
+            next = open_->ForNextVersion();
+        ChangeRows([&] {
+            DropTranslation();
+            counts = table::MergeStrings(rows_, std::move(list), &progress);
+            if (next) {
+                open_ = std::make_unique<translation::OpenTranslation>(rows_, std::move(next->Original),
+                                                                       std::move(next->Translation), &progress);
+                model_->SetTranslation(open_.get());
+            }
+        });
         ShowSortIndicator(0);
+        summary = FromUtf8(table::SummaryText(counts));
+        if (open_) {
+            // A new version's translation is a new file: its first save asks for the name.
+            if (open_->IsNewVersion())
+                translationTarget_.clear();
+            summary += QLatin1Char('\n') + FromUtf8(translation::CarryText(open_->Carried()));
+            if (const std::string warning = translation::CarryWarning(open_->Carried()); !warning.empty())
+                summary += QLatin1Char('\n') + FromUtf8(warning);
+        }
     }
     if (beforeSummary)
         beforeSummary();
+    if (open_)
+        TranslationEdited();
     dialogs_.Beep();
-    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), FromUtf8(table::SummaryText(counts)));
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), summary);
 }
 
 void TfmMain::ShowFindingsNote(std::size_t count) {
@@ -290,12 +332,14 @@ void TfmMain::ShowFindingsNote(std::size_t count) {
 }
 
 void TfmMain::ShowFindings(const QString& fileName, std::vector<strio::Finding> findings) {
+    noteIsTranslation_ = false;
     ShowFindingsNote(findings.size());
     if (!findings.empty())
         FmFindings->SetFindings(fileName, std::move(findings));
 }
 
 void TfmMain::ShowFindings(const QString& fileName, std::vector<translation::ReviewFinding> findings) {
+    noteIsTranslation_ = false;
     ShowFindingsNote(findings.size());
     if (!findings.empty())
         FmFindings->SetFindings(fileName, std::move(findings));
@@ -304,13 +348,22 @@ void TfmMain::ShowFindings(const QString& fileName, std::vector<translation::Rev
 void TfmMain::BtnFindingsClick() {
     if (!FmFindings)
         return;
+    // The open translation's findings as they are now: the list is made only when it is looked at.
+    if (open_ && noteIsTranslation_)
+        FmFindings->SetFindings(translationTarget_.isEmpty() ? translationFileName_ : translationTarget_,
+                                open_->AllFindings());
     FmFindings->show();
     FmFindings->raise();
     FmFindings->activateWindow();
 }
 
 void TfmMain::BtnClearClick() {
-    ChangeRows([this] { rows_.Clear(); });
+    if (!MayLeaveTranslation())
+        return;
+    ChangeRows([this] {
+        DropTranslation();
+        rows_.Clear();
+    });
     mergedFiles_.clear();
     mergedFingerprints_.clear();
     DropPendingFindings();
@@ -322,6 +375,10 @@ void TfmMain::BtnCloseClick() {
 }
 
 void TfmMain::LstViewColumnClick(int column) {
+    if (column >= TableModel::kColumns) {
+        ShowSortIndicator(SortKey); // the translation's columns follow the rows' order: the heading stays put
+        return;
+    }
     SortKey = table::ClickedSortKey(SortKey, column);
     SortRows(SortKey);
     ShowSortIndicator(SortKey);
@@ -334,10 +391,10 @@ void TfmMain::ChangeRows(const std::function<void()>& change) {
         // Every row first: should the change fail half-way, the list still shows only rows that exist.
         model_->ShowAll();
         change();
-        const table::RowFilter filter = PnlFilter->Filter();
-        if (filter.IsOn())
-            model_->ShowOnly(table::FilterRows(rows_, filter));
+        if (PnlFilter->Filter().IsOn() || PnlFilter->TranslationFilter())
+            model_->ShowOnly(FilteredPositions());
     }
+    ArrangeTranslationColumns();
     selection.Restore(*LstView->selectionModel(), *model_);
 }
 
@@ -404,6 +461,10 @@ void TfmMain::TEXTClick() {
 }
 
 void TfmMain::STR1Click() {
+    if (open_ && LstView->currentIndex().column() == TableModel::kTranslation) {
+        CopyTranslations();
+        return;
+    }
     CopySelection(CopyLayout::Str);
 }
 

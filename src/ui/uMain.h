@@ -6,6 +6,7 @@
 #include "CsvTable.h"
 #include "Fill.h"
 #include "NativePath.h"
+#include "OpenTranslation.h"
 #include "Review.h"
 #include "StrDiagnostics.h"
 #include "uTarvStrIo.h"
@@ -87,6 +88,24 @@ public:
     void FindTextClick();
     void NextChangeClick();
     void PrevChangeClick();
+    // uMainTranslation.cpp: the translation open beside the table. Opens a translation file over the table's new
+    // original, with the original it was made from: the carry's pairing and states, in two more columns.
+    void OpenTranslationClick();
+    // Opens `translationFile`, made from `originalFile` (empty: the file the carry offers), with the carry's summary
+    // box; the command line's --translation.
+    void OpenTranslationFiles(const QString& translationFile, const QString& originalFile);
+    // Writes the open translation: the first time of a new version's translation to a file the user names, else
+    // to the file it came from or was last saved to. False where nothing was written (cancelled, none open).
+    bool SaveTranslationClick();
+    void UndoClick();
+    void RedoClick();
+    // Fills the 訳文 of the selected rows with the lines of the clipboard, one a row, as one edit.
+    void PasteClick();
+    // Writes the current row's suggestion into its 訳文.
+    void TakeSuggestionClick();
+    // Edits the 訳文 of the current row in place.
+    void EditTranslationClick();
+    const translation::OpenTranslation* Translation() const noexcept { return open_.get(); }
 
     bool IsStrFile(const QString& fileName) const;
     // The beep and the box for a file that fails the format check; a file that begins with UTF-8's byte order mark
@@ -172,6 +191,42 @@ private:
     // uMainFilter.cpp
     void ShowRowCount();
     void GoToChange(bool forward);
+    void GoToToDo(bool forward);
+    // The display positions the filter bar lets through, ascending; the translation's 訳文 and states included
+    // while one is open.
+    std::vector<int> FilteredPositions() const;
+
+    // uMainTranslation.cpp
+    // Where the open translation has unsaved edits, asks whether to save them: false where the user cancels (or the
+    // save is cancelled or fails), and whatever was to happen must not.
+    bool MayLeaveTranslation();
+    // Opens `translation`, made from `original`, beside the rows; `file` is where it came from, which a save of a
+    // translation of the newest version itself writes back to.
+    void ShowTranslation(const QString& file, strio::PackedStrList original, strio::PackedStrList translation);
+    // Inside ChangeRows: closes the open translation, if any.
+    void DropTranslation();
+    // Shows the translation's two columns after 現テキスト while one is open, and the controls that go with it.
+    void ArrangeTranslationColumns();
+    // The 訳文 typed for `entry`: written where Shift_JIS holds it, else refused in the bottom bar.
+    bool EditTranslation(std::uint32_t entry, const QString& text);
+    // After an edit, an undo or a redo: the rows, the counts, the note of findings and the current row's note.
+    void TranslationEdited();
+    void ShowTranslationFindings();
+    void ShowNote(const QString& text);
+    void ShowCurrentNote();
+    void CopyTranslations();
+    // An edit of 訳文 is under way in the list.
+    bool Editing() const;
+    // The selected rows' entries in display order, rows without a state left out.
+    std::vector<std::uint32_t> SelectedEntries() const;
+
+    std::unique_ptr<translation::OpenTranslation> open_;
+    // Where Save writes the open translation: its file, or the file it was last saved to; empty where the first
+    // save asks for a name (a new version's translation).
+    QString translationTarget_;
+    QString translationSaveName_; // offered by that prompt
+    int translationFilterIndex_ = 0;
+    bool noteIsTranslation_ = false; // the note of findings is the open translation's
 
     Dialogs& dialogs_;
     const QString settingsFile_;
@@ -233,6 +288,10 @@ private:
     FilterBar* PnlFilter = nullptr;
     QLabel* LblRows = nullptr;
     QPushButton* BtnFindings = nullptr;
+    QPushButton* BtnSaveTranslation = nullptr; // 翻訳を保存, shown while a translation is open
+    QLabel* LblCounts = nullptr;               // 済 N／未訳 M／要確認 K
+    QLabel* LblNote = nullptr;                 // the current row's suggestion, a refusal, a save
+    bool translationColumns_ = false;
     FindingsList* FmFindings = nullptr; // made for the first file with findings
     QMenu* PopupMenu1 = nullptr;
     QAction* SellAll = nullptr;
@@ -251,6 +310,13 @@ private:
     QAction* FindText = nullptr;
     QAction* NextChg = nullptr;
     QAction* PrevChg = nullptr;
+    QAction* N5 = nullptr;
+    QAction* OpenTr = nullptr;
+    QAction* SaveTr = nullptr;
+    QAction* UndoTr = nullptr;
+    QAction* RedoTr = nullptr;
+    QAction* PasteTr = nullptr;
+    QAction* TakeSug = nullptr;
     TableModel* model_ = nullptr;
 };
 

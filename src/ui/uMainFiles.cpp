@@ -108,6 +108,9 @@ QString TfmMain::AskStrFile(const QString& title, const QString& fileName, const
 }
 
 void TfmMain::CarryClick() {
+    // The carried translation opens afterwards, in place of the one open now.
+    if (!MayLeaveTranslation())
+        return;
     const QString translation = AskStrFile(QStringLiteral("前の版の翻訳ファイルの指定"), QString(),
                                            translationFileName_.isEmpty() ? lastFile_ : translationFileName_);
     if (translation.isEmpty())
@@ -154,6 +157,20 @@ void TfmMain::CarryClick() {
     if (const std::string warning = translation::CarryWarning(counts); !warning.empty())
         text += QLatin1Char('\n') + QString::fromStdString(warning);
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), text);
+    // The carried translation opens beside the table, as a translation of the newest version, to edit.
+    if (!mergedFiles_.isEmpty()) {
+        strio::PackedStrList newest;
+        strio::LoadCheckedStrFile(PathBytes(mergedFiles_.back()), newest);
+        // As written, not read back: the file may be a pipe, or gone already.
+        strio::PackedStrList written;
+        written.reserve(carried->Entries.size());
+        for (std::size_t i = 0; i < carried->Entries.size(); ++i) {
+            const strio::StrEntryView entry = carried->Entry(i);
+            written.push_back(entry.Id, entry.Text);
+        }
+        translationFileName_ = carriedFileName_;
+        ShowTranslation(carriedFileName_, std::move(newest), std::move(written));
+    }
 }
 
 } // namespace ui

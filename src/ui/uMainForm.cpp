@@ -3,12 +3,14 @@
 #include "FilterBar.h"
 #include "FilterListView.h"
 #include "TableModel.h"
+#include "TranslationDelegate.h"
 #include "uMain.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -85,11 +87,21 @@ void TfmMain::BuildForm() {
     BtnFindings->setFlat(true);
     BtnFindings->setToolTip(QStringLiteral("読み込みで読み飛ばした行の一覧を開きます"));
     BtnFindings->hide();
+    BtnSaveTranslation = MakeButton(Panel2, "BtnSaveTranslation", QStringLiteral("翻訳を保存"));
+    BtnSaveTranslation->setToolTip(QStringLiteral("開いている翻訳を保存します (Ctrl+S)"));
+    BtnSaveTranslation->hide();
+    LblCounts = new QLabel(Panel2);
+    LblCounts->setObjectName(QStringLiteral("LblCounts"));
+    LblCounts->hide();
+    LblNote = new QLabel(Panel2);
+    LblNote->setObjectName(QStringLiteral("LblNote"));
+    LblNote->setTextFormat(Qt::PlainText);
     PrgBar->raise(); // over the count and the note while a job runs
 
     setTabOrder(LstView, BtnClose);
     setTabOrder(BtnClose, BtnSave);
-    setTabOrder(BtnSave, BtnClear);
+    setTabOrder(BtnSave, BtnSaveTranslation);
+    setTabOrder(BtnSaveTranslation, BtnClear);
     setTabOrder(BtnClear, BtnFindings);
 
     BuildPopupMenu();
@@ -106,6 +118,10 @@ void TfmMain::BuildList() {
     auto* marks = new ChangeDelegate(LstView);
     LstView->setItemDelegateForColumn(TableModel::kCurrentText, marks);
     LstView->setItemDelegateForColumn(TableModel::kPreviousText, marks);
+    LstView->setItemDelegateForColumn(TableModel::kTranslation,
+                                      new TranslationDelegate([this](const QString& why) { ShowNote(why); }, LstView));
+    model_->SetTranslationEditor(
+        [this](std::uint32_t entry, const QString& text) { return EditTranslation(entry, text); });
     LstView->setSelectionBehavior(QAbstractItemView::SelectRows);
     LstView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -176,6 +192,27 @@ void TfmMain::BuildPopupMenu() {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+
+    // The translation open beside the table: opened and saved from the menu, edited with the usual keys.
+    N5 = MakeSeparator(this, "N5");
+    OpenTr = MakeAction(this, "OpenTr", QStringLiteral("翻訳を開く..."));
+    SaveTr = MakeAction(this, "SaveTr", QStringLiteral("翻訳を保存"));
+    SaveTr->setShortcut(QKeySequence::Save);
+    UndoTr = MakeAction(this, "UndoTr", QStringLiteral("訳文を元に戻す"));
+    UndoTr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoTr = MakeAction(this, "RedoTr", QStringLiteral("訳文をやり直す"));
+    RedoTr->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    PasteTr = MakeAction(this, "PasteTr", QStringLiteral("訳文に貼り付け"));
+    PasteTr->setShortcut(QKeySequence::Paste);
+    TakeSug = MakeAction(this, "TakeSug", QStringLiteral("候補を訳文に入れる"));
+    TakeSug->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    PopupMenu1->addActions({N5, OpenTr, SaveTr, UndoTr, RedoTr, PasteTr, TakeSug});
+    for (QAction* action : {SaveTr, UndoTr, RedoTr, PasteTr, TakeSug}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(false); // until a translation is open
+        addAction(action);
+    }
 }
 
 void TfmMain::BindEvents() {
@@ -197,6 +234,28 @@ void TfmMain::BindEvents() {
     connect(NextChg, &QAction::triggered, this, [this] { Guard([this] { NextChangeClick(); }); });
     connect(PrevChg, &QAction::triggered, this, [this] { Guard([this] { PrevChangeClick(); }); });
     connect(BtnFindings, &QPushButton::clicked, this, [this] { Guard([this] { BtnFindingsClick(); }); });
+    connect(OpenTr, &QAction::triggered, this, [this] { Guard([this] { OpenTranslationClick(); }); });
+    connect(SaveTr, &QAction::triggered, this, [this] { Guard([this] { SaveTranslationClick(); }); });
+    connect(BtnSaveTranslation, &QPushButton::clicked, this, [this] { Guard([this] { SaveTranslationClick(); }); });
+    connect(UndoTr, &QAction::triggered, this, [this] { Guard([this] { UndoClick(); }); });
+    connect(RedoTr, &QAction::triggered, this, [this] { Guard([this] { RedoClick(); }); });
+    connect(PasteTr, &QAction::triggered, this, [this] { Guard([this] { PasteClick(); }); });
+    connect(TakeSug, &QAction::triggered, this, [this] { Guard([this] { TakeSuggestionClick(); }); });
+    connect(LstView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        // Once the click has ended, so that its release does not end the edit as it begins.
+        if (open_ && index.isValid())
+            QMetaObject::invokeMethod(
+                this,
+                [this, cell = QPersistentModelIndex(index)] {
+                    if (!cell.isValid())
+                        return;
+                    LstView->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+                    Guard([this] { EditTranslationClick(); });
+                },
+                Qt::QueuedConnection);
+    });
+    connect(LstView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { Guard([this] { ShowCurrentNote(); }); });
     connect(PnlFilter, &FilterBar::Changed, this, [this] { Guard([this] { FilterChange(); }); });
     connect(PnlFilter, &FilterBar::Left, LstView, [this] { LstView->setFocus(Qt::OtherFocusReason); });
     connect(model_, &QAbstractItemModel::modelReset, this, &TfmMain::ShowRowCount);
@@ -221,6 +280,16 @@ void TfmMain::ShowPopupMenuAtCurrentRow() {
 // The menu key reaches the list as a context-menu event of the keyboard, placed in the list's own coordinates
 // rather than its viewport's: the menu goes to the current row instead.
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    // F2 and Enter edit the current row's 訳文 while a translation is open, whichever cell is current.
+    if (watched == LstView && event->type() == QEvent::KeyPress && open_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool edits = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (edits && (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !Editing()) {
+            Guard([this] { EditTranslationClick(); });
+            return true;
+        }
+    }
     if (watched == LstView && event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         ShowPopupMenuAtCurrentRow();
@@ -246,14 +315,31 @@ void TfmMain::PlaceControls() {
     BtnClose->setGeometry(w - kInset - kButtonWidth, kInset, kButtonWidth, kButtonHeight);
     BtnSave->setGeometry(w - 2 * (kInset + kButtonWidth), kInset, kButtonWidth, kButtonHeight);
     BtnClear->setGeometry(kInset, kInset, kButtonWidth, kButtonHeight);
+    // 翻訳を保存 beside Save while a translation is open, as wide as its caption needs.
+    const int saveTrWidth = std::max(kButtonWidth, BtnSaveTranslation->sizeHint().width());
+    const int saveTrLeft = w - 2 * (kInset + kButtonWidth) - kInset - saveTrWidth;
+    BtnSaveTranslation->setGeometry(saveTrLeft, kInset, saveTrWidth, kButtonHeight);
     const int barLeft = 2 * kInset + kButtonWidth;
-    const int barRight = w - 2 * (kInset + kButtonWidth) - kInset;
+    const int barRight =
+        BtnSaveTranslation->isHidden() ? w - 2 * (kInset + kButtonWidth) - kInset : saveTrLeft - kInset;
     PrgBar->setGeometry(barLeft, kInset, std::max(0, barRight - barLeft), kButtonHeight);
     const int countWidth = std::min(LblRows->sizeHint().width(), std::max(0, barRight - barLeft));
     LblRows->setGeometry(barLeft, kInset, countWidth, kButtonHeight);
-    const int noteLeft = barLeft + countWidth + kGap;
-    BtnFindings->setGeometry(
-        noteLeft, kInset, std::max(0, std::min(BtnFindings->sizeHint().width(), barRight - noteLeft)), kButtonHeight);
+    int left = barLeft + countWidth + kGap;
+    if (!LblCounts->isHidden()) {
+        const int width = std::max(0, std::min(LblCounts->sizeHint().width(), barRight - left));
+        LblCounts->setGeometry(left, kInset, width, kButtonHeight);
+        left += width + kGap;
+    }
+    const int findingsWidth = std::max(0, std::min(BtnFindings->sizeHint().width(), barRight - left));
+    BtnFindings->setGeometry(left, kInset, findingsWidth, kButtonHeight);
+    if (!BtnFindings->isHidden())
+        left += findingsWidth + kGap;
+    // The note takes what room is left, cut short with an ellipsis; its tooltip holds the whole of it.
+    const int noteWidth = std::max(0, barRight - left);
+    const QString note = LblNote->toolTip();
+    LblNote->setText(LblNote->fontMetrics().elidedText(note, Qt::ElideRight, noteWidth));
+    LblNote->setGeometry(left, kInset, noteWidth, kButtonHeight);
 }
 
 } // namespace ui

@@ -94,8 +94,8 @@ private slots:
         const QString tip = ui::ChangeToolTip(model, current, QApplication::palette());
         QCOMPARE(ui::ChangeToolTip(model, previous, QApplication::palette()), tip);
         QVERIFY(ui::ChangeToolTip(model, model.index(0, 2), QApplication::palette()).isEmpty());
-        QVERIFY(ui::ChangeToolTip(model, model.index(1, ui::TableModel::kCurrentText), QApplication::palette())
-                    .isEmpty());
+        QVERIFY(
+            ui::ChangeToolTip(model, model.index(1, ui::TableModel::kCurrentText), QApplication::palette()).isEmpty());
 
         QTextDocument doc;
         doc.setHtml(tip);
@@ -103,7 +103,8 @@ private slots:
         const QTextBlock before = FindBlock(doc, QStringLiteral("回復薬を<b>使う&"));
         QVERIFY(now.isValid() && before.isValid());
         QVERIFY(now.position() < before.position()); // the current text above
-        QCOMPARE(MarkedRuns(now, [](const QTextCharFormat& f) { return f.fontUnderline(); }), model.ChangeMarks(current));
+        QCOMPARE(MarkedRuns(now, [](const QTextCharFormat& f) { return f.fontUnderline(); }),
+                 model.ChangeMarks(current));
         QCOMPARE(MarkedRuns(before, [](const QTextCharFormat& f) { return f.fontStrikeOut(); }),
                  model.ChangeMarks(previous));
         QVERIFY(!model.ChangeMarks(current).empty() && !model.ChangeMarks(previous).empty());

@@ -62,6 +62,36 @@ private slots:
         QCOMPARE(w.window->Rows().size(), std::size_t(expected.size()));
     }
 
+    void a_translation_opens_over_the_files_merged() {
+        Window w;
+        const QString dir = w.dir.path();
+        const ui::CommandLine line =
+            ui::ParseCommandLine({QStringLiteral("--translation"), dir + QStringLiteral("/old_en.str"),
+                                  QStringLiteral("--original=") + dir + QStringLiteral("/old.str"),
+                                  dir + QStringLiteral("/old.str"), dir + QStringLiteral("/new.str")});
+        QCOMPARE(int(line.action), int(ui::CommandLine::Action::Window));
+        QCOMPARE(line.translation, dir + QStringLiteral("/old_en.str"));
+        QCOMPARE(line.original, dir + QStringLiteral("/old.str"));
+        QCOMPARE(line.files.size(), 2);
+        for (const QString& name : {QStringLiteral("old.str"), QStringLiteral("new.str"), QStringLiteral("old_en.str")})
+            QVERIFY(QFile::copy(QStringLiteral(VELBROOK_SAMPLES "/") + name, w.dir.filePath(name)));
+        w.window->OpenFiles(line.files);
+        w.window->OpenTranslationFiles(line.translation, line.original);
+        QVERIFY(w.window->Translation());
+        QVERIFY(w.window->Translation()->IsNewVersion());
+        QVERIFY(w.dialogs.openRequests.empty()); // nothing asked
+
+        // Refused as usage errors.
+        for (const QStringList& args :
+             {QStringList{"--translation"}, QStringList{"--translation", "tr.str"},
+              QStringList{"--original", "o.str", "a.str"}, QStringList{"--translation=", "a.str"}}) {
+            const ui::CommandLine wrong = ui::ParseCommandLine(args);
+            QCOMPARE(int(wrong.action), int(ui::CommandLine::Action::Usage));
+            QVERIFY(wrong.translation.isEmpty() && wrong.files.isEmpty());
+        }
+        QVERIFY(ui::HelpText().contains(QStringLiteral("--translation TR")));
+    }
+
 private:
     ui::ProgramArguments& arguments_;
 };

@@ -15,8 +15,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("double-byte character") << QStringLiteral("ファイルが見つかりません")
-                                               << QStringLiteral("ファイルが見つかりません.");
+        QTest::newRow("double-byte character")
+            << QStringLiteral("ファイルが見つかりません") << QStringLiteral("ファイルが見つかりません.");
         QTest::newRow("closing parenthesis") << QStringLiteral("I/O エラー (32)") << QStringLiteral("I/O エラー (32)");
         QTest::newRow("letter") << QStringLiteral("abc") << QStringLiteral("abc.");
         QTest::newRow("digit") << QStringLiteral("code 7") << QStringLiteral("code 7.");

@@ -7,7 +7,9 @@
 
 namespace {
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 } // namespace
 
@@ -31,8 +33,8 @@ private slots:
             << QByteArray("[DirSec]\n;LastFile=no\n#LastFile=no\nLastFile=yes") << true << QByteArray("yes");
         QTest::newRow("value keeps = and trailing blanks")
             << QByteArray("[DirSec]\nLastFile=a=b c \n") << true << QByteArray("a=b c ");
-        QTest::newRow("first of two keys") << QByteArray("[DirSec]\nLastFile=1\nLastFile=2\n") << true
-                                           << QByteArray("1");
+        QTest::newRow("first of two keys")
+            << QByteArray("[DirSec]\nLastFile=1\nLastFile=2\n") << true << QByteArray("1");
         QTest::newRow("byte-order mark before the first section")
             << QByteArray("\xEF\xBB\xBF[DirSec]\nLastFile=v\n") << true << QByteArray("v");
         // "表" in Shift_JIS ends in 0x5C, the backslash byte.
@@ -68,7 +70,8 @@ private slots:
             << QByteArray("; made by hand\r\n[A]\r\nx=1\r\n\r\n[DirSec]\r\nOther=2\r\nLastFile = old ; text\r\n"
                           "\r\n[Z]\r\nk=v")
             << QByteArray("new")
-            << QByteArray("; made by hand\r\n[A]\r\nx=1\r\n\r\n[DirSec]\r\nOther=2\r\nLastFile = new\r\n\r\n[Z]\r\nk=v");
+            << QByteArray(
+                   "; made by hand\r\n[A]\r\nx=1\r\n\r\n[DirSec]\r\nOther=2\r\nLastFile = new\r\n\r\n[Z]\r\nk=v");
         QTest::newRow("key added at the end of its section")
             << QByteArray("[DirSec]\nOther=2\n\n[Z]\nk=v\n") << QByteArray("v")
             << QByteArray("[DirSec]\nOther=2\nLastFile=v\n\n[Z]\nk=v\n");
@@ -76,11 +79,11 @@ private slots:
             << QByteArray("[DirSec]\nOther=2") << QByteArray("v") << QByteArray("[DirSec]\nOther=2\nLastFile=v\n");
         QTest::newRow("section added after a last line without a line break")
             << QByteArray("[A]\r\nx=1") << QByteArray("v") << QByteArray("[A]\r\nx=1\r\n[DirSec]\r\nLastFile=v\r\n");
-        QTest::newRow("empty value keeps the key") << QByteArray("[DirSec]\nLastFile=old\n") << QByteArray()
-                                                   << QByteArray("[DirSec]\nLastFile=\n");
-        QTest::newRow("bytes of any value") << QByteArray("[DirSec]\nLastFile=\n")
-                                            << QByteArray("/home/\x95\x5C/\xE8\xA1\xA8 x=y.str")
-                                            << QByteArray("[DirSec]\nLastFile=/home/\x95\x5C/\xE8\xA1\xA8 x=y.str\n");
+        QTest::newRow("empty value keeps the key")
+            << QByteArray("[DirSec]\nLastFile=old\n") << QByteArray() << QByteArray("[DirSec]\nLastFile=\n");
+        QTest::newRow("bytes of any value")
+            << QByteArray("[DirSec]\nLastFile=\n") << QByteArray("/home/\x95\x5C/\xE8\xA1\xA8 x=y.str")
+            << QByteArray("[DirSec]\nLastFile=/home/\x95\x5C/\xE8\xA1\xA8 x=y.str\n");
     }
 
     void write_changes_the_value_and_keeps_every_other_byte() {

@@ -139,6 +139,31 @@ private slots:
     }
 
     // Last: the translations stay installed for the rest of the program.
+    void the_save_question_has_three_japanese_answers_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save") << QStringLiteral("Save") << int(ui::SaveChanges::Save);
+        QTest::newRow("discard") << QStringLiteral("Discard") << int(ui::SaveChanges::Discard);
+        QTest::newRow("cancel") << QStringLiteral("Cancel") << int(ui::SaveChanges::Cancel);
+        QTest::newRow("closed") << QString() << int(ui::SaveChanges::Cancel);
+    }
+
+    void the_save_question_has_three_japanese_answers() {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        const std::unique_ptr<QMessageBox> box = ui::QtDialogs::MakeSaveChangesBox(
+            QStringLiteral("velbrook"), QStringLiteral("翻訳の変更を保存しますか"), nullptr);
+        QStringList captions;
+        for (const QAbstractButton* b : box->buttons())
+            captions << b->text();
+        captions.sort();
+        QCOMPARE(captions, QStringList({"キャンセル", "保存(&S)", "保存しない(&N)"}));
+        QCOMPARE(box->escapeButton()->objectName(), QStringLiteral("Cancel"));
+        if (!button.isEmpty())
+            box->findChild<QAbstractButton*>(button)->click();
+        QCOMPARE(int(ui::QtDialogs::SaveChangesAnswer(*box)), answer);
+    }
+
     void qt_texts_are_japanese_once_the_translations_are_loaded() {
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         QTemporaryDir empty;

@@ -70,16 +70,22 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<Runs>("added");
         QTest::addColumn<Runs>("removed");
-        QTest::newRow("one character inside Japanese text")
-            << "回復薬を使った" << "回復草を使った" << Runs{{2, 1}} << Runs{{2, 1}};
+        QTest::newRow("one character inside Japanese text") << "回復薬を使った"
+                                                            << "回復草を使った" << Runs{{2, 1}} << Runs{{2, 1}};
         QTest::newRow("a digit among single- and double-byte characters")
-            << "HP を 10 回復" << "HP を 20 回復" << Runs{{5, 1}} << Runs{{5, 1}};
-        QTest::newRow("text appended") << "はじめから" << "はじめからスタート" << Runs{{5, 4}} << Runs{};
-        QTest::newRow("text removed") << "つづきから始める" << "つづきから" << Runs{} << Runs{{5, 3}};
-        QTest::newRow("everything replaced") << "設定" << "オプション" << Runs{{0, 5}} << Runs{{0, 2}};
+            << "HP を 10 回復"
+            << "HP を 20 回復" << Runs{{5, 1}} << Runs{{5, 1}};
+        QTest::newRow("text appended") << "はじめから"
+                                       << "はじめからスタート" << Runs{{5, 4}} << Runs{};
+        QTest::newRow("text removed") << "つづきから始める"
+                                      << "つづきから" << Runs{} << Runs{{5, 3}};
+        QTest::newRow("everything replaced") << "設定"
+                                             << "オプション" << Runs{{0, 5}} << Runs{{0, 2}};
         // One byte each before, two bytes each after: characters are compared, not bytes.
-        QTest::newRow("half-width kana made full-width") << "ｱｲｳ" << "アイウ" << Runs{{0, 3}} << Runs{{0, 3}};
-        QTest::newRow("to the empty text") << "消える" << "" << Runs{} << Runs{{0, 3}};
+        QTest::newRow("half-width kana made full-width") << "ｱｲｳ"
+                                                         << "アイウ" << Runs{{0, 3}} << Runs{{0, 3}};
+        QTest::newRow("to the empty text") << "消える"
+                                           << "" << Runs{} << Runs{{0, 3}};
     }
 
     void the_change_marks_of_an_updated_row() {

@@ -62,6 +62,16 @@ public:
         return NextAnswer(openAnswers);
     }
 
+    // The question whether to save the translation's changes: answered from the script; none left: cancel.
+    ui::SaveChanges AskSaveChanges(const QString& title, const QString& text) override {
+        events.push_back(QStringLiteral("ask:") + title + QLatin1Char(':') + text);
+        if (saveChangesAnswers.empty())
+            return ui::SaveChanges::Cancel;
+        const ui::SaveChanges answer = saveChangesAnswers.front();
+        saveChangesAnswers.pop_front();
+        return answer;
+    }
+
     // The next scripted answer, taken off the script; none left: cancel. Taken apart, not copied whole: GCC 12 at
     // -O2 takes the copy of an optional QString for a read of an uninitialised one.
     template <typename Answer> static std::optional<Answer> NextAnswer(std::deque<std::optional<Answer>>& answers) {
@@ -81,12 +91,13 @@ public:
         openRequests.clear();
     }
 
-    QStringList events; // "beep", "title:text", "save prompt", "open prompt"
+    QStringList events; // "beep", "title:text", "save prompt", "open prompt", "ask:title:text"
     std::vector<Message> messages;
     std::vector<ui::SaveRequest> saveRequests;
     std::deque<std::optional<ui::SaveAnswer>> saveAnswers;
     std::vector<ui::OpenRequest> openRequests;
     std::deque<std::optional<ui::OpenAnswer>> openAnswers;
+    std::deque<ui::SaveChanges> saveChangesAnswers;
 };
 
 // Program text (ANSI code page) from UTF-8 source text, and back.

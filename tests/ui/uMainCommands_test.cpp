@@ -27,10 +27,14 @@ namespace {
 const Entries kFirst{{"IDS_A", "りんご"}, {"IDS_B", "みかん"}, {"IDS_C", "ぶどう"}};
 const Entries kSecond{{"IDS_A", "りんご"}, {"IDS_B", "ミカン"}, {"IDS_D", "もも"}};
 
-QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+QString Clipboard() {
+    return QGuiApplication::clipboard()->text();
+}
 
 // The text of STR bytes as it reaches the clipboard.
-QString AsClipboardText(const std::string& bytes) { return uitest::Shown(bytes); }
+QString AsClipboardText(const std::string& bytes) {
+    return uitest::Shown(bytes);
+}
 
 void SaveAs(Window& w, const QString& path, int filterIndex = 0) {
     w.dialogs.saveAnswers.push_back(ui::SaveAnswer{path, filterIndex});
@@ -45,7 +49,9 @@ void SelectRows(Window& w, const QList<int>& positions) {
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void Trigger(Window& w, const char* action) { w.Find<QAction>(action)->trigger(); }
+void Trigger(Window& w, const char* action) {
+    w.Find<QAction>(action)->trigger();
+}
 
 void SaveFailing(Window& w, const QString& path) {
     uitest::WhileUnwritable(path, [&] { SaveAs(w, path); });
@@ -98,8 +104,8 @@ private slots:
         QTest::addColumn<Entries>("dropped");
         QTest::addColumn<Entries>("saved");
         QTest::newRow("duplicate IDs") << Entries{{"K", "2"}, {"K", "1"}} << Entries{{"K", "1"}, {"K", "2"}};
-        QTest::newRow("= in a text, empty text") << Entries{{"B", ""}, {"A", "x=y=z"}}
-                                                 << Entries{{"A", "x=y=z"}, {"B", ""}};
+        QTest::newRow("= in a text, empty text")
+            << Entries{{"B", ""}, {"A", "x=y=z"}} << Entries{{"A", "x=y=z"}, {"B", ""}};
         QTest::newRow("quotes") << Entries{{"Q", "say \"hi\""}} << Entries{{"Q", "say \"hi\""}};
     }
 
@@ -161,7 +167,8 @@ private slots:
         QTest::newRow("IDs") << QStringLiteral("ID") << QStringLiteral("A\r\n");
         QTest::newRow("texts") << QStringLiteral("TEXT") << QStringLiteral("B\r\n");
         QTest::newRow("STR") << QStringLiteral("STR1")
-                             << QStringLiteral("TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"B\"\r\n");
+                             << QStringLiteral(
+                                    "TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"B\"\r\n");
     }
 
     void the_copies_of_one_row() {
@@ -236,7 +243,8 @@ private slots:
         list->setFocus();
         SelectRows(w, {0});
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(Clipboard(), QStringLiteral("TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"B\"\r\n"));
+        QCOMPARE(Clipboard(),
+                 QStringLiteral("TXT\r\nNumStrings 1\r\nStringInfo\r\n\tID     \"A\"\r\n\tValue  \"B\"\r\n"));
     }
 
     void the_context_menu_opens_from_the_keyboard_at_the_current_row() {

@@ -26,7 +26,9 @@ void DropBoth(Window& w) {
     w.dialogs.Forget();
 }
 
-QTableView* List(Window& w) { return w.Find<QTableView>("LstView"); }
+QTableView* List(Window& w) {
+    return w.Find<QTableView>("LstView");
+}
 
 // The IDs of the rows the list shows, top to bottom.
 QStringList ShownIds(Window& w) {
@@ -45,7 +47,9 @@ void Filter(Window& w, const QString& search, const QString& state = QStringLite
     w.Find<QLineEdit>("EdtSearch")->setText(search);
 }
 
-QString RowCount(Window& w) { return w.Find<QLabel>("LblRows")->text(); }
+QString RowCount(Window& w) {
+    return w.Find<QLabel>("LblRows")->text();
+}
 
 QString CurrentId(Window& w) {
     const QModelIndex current = List(w)->currentIndex();
@@ -57,9 +61,13 @@ void Activate(Window& w) {
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
 }
 
-void Trigger(Window& w, const char* action) { w.Find<QAction>(action)->trigger(); }
+void Trigger(Window& w, const char* action) {
+    w.Find<QAction>(action)->trigger();
+}
 
-QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+QString Clipboard() {
+    return QGuiApplication::clipboard()->text();
+}
 
 } // namespace
 
@@ -72,21 +80,29 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("count");
-        QTest::newRow("no filter") << "" << "すべて" << QStringList{"IDS_A", "IDS_B", "IDS_C", "IDS_E", "IDS_D"}
-                                   << "全 5 行";
-        QTest::newRow("追加") << "" << "追加" << QStringList{"IDS_D"} << "表示 1 / 全 5 行";
-        QTest::newRow("更新") << "" << "更新" << QStringList{"IDS_B", "IDS_E"} << "表示 2 / 全 5 行";
-        QTest::newRow("同一") << "" << "同一" << QStringList{"IDS_A"} << "表示 1 / 全 5 行";
-        QTest::newRow("gone from the last file") << "" << "最後のファイルになし" << QStringList{"IDS_C"}
-                                                 << "表示 1 / 全 5 行";
-        QTest::newRow("ID, other case") << "ids_b" << "すべて" << QStringList{"IDS_B"} << "表示 1 / 全 5 行";
-        QTest::newRow("current or previous text, other case")
-            << "APPLE P" << "すべて" << QStringList{"IDS_E"} << "表示 1 / 全 5 行";
-        QTest::newRow("previous text only") << "みかん" << "すべて" << QStringList{"IDS_B"} << "表示 1 / 全 5 行";
-        QTest::newRow("hiragana is not katakana") << "ん" << "すべて" << QStringList{"IDS_A", "IDS_B"}
-                                                  << "表示 2 / 全 5 行";
-        QTest::newRow("search and state") << "ん" << "同一" << QStringList{"IDS_A"} << "表示 1 / 全 5 行";
-        QTest::newRow("nothing found") << "メロン" << "すべて" << QStringList{} << "表示 0 / 全 5 行";
+        QTest::newRow("no filter") << ""
+                                   << "すべて" << QStringList{"IDS_A", "IDS_B", "IDS_C", "IDS_E", "IDS_D"} << "全 5 行";
+        QTest::newRow("追加") << ""
+                              << "追加" << QStringList{"IDS_D"} << "表示 1 / 全 5 行";
+        QTest::newRow("更新") << ""
+                              << "更新" << QStringList{"IDS_B", "IDS_E"} << "表示 2 / 全 5 行";
+        QTest::newRow("同一") << ""
+                              << "同一" << QStringList{"IDS_A"} << "表示 1 / 全 5 行";
+        QTest::newRow("gone from the last file")
+            << ""
+            << "最後のファイルになし" << QStringList{"IDS_C"} << "表示 1 / 全 5 行";
+        QTest::newRow("ID, other case") << "ids_b"
+                                        << "すべて" << QStringList{"IDS_B"} << "表示 1 / 全 5 行";
+        QTest::newRow("current or previous text, other case") << "APPLE P"
+                                                              << "すべて" << QStringList{"IDS_E"} << "表示 1 / 全 5 行";
+        QTest::newRow("previous text only") << "みかん"
+                                            << "すべて" << QStringList{"IDS_B"} << "表示 1 / 全 5 行";
+        QTest::newRow("hiragana is not katakana") << "ん"
+                                                  << "すべて" << QStringList{"IDS_A", "IDS_B"} << "表示 2 / 全 5 行";
+        QTest::newRow("search and state") << "ん"
+                                          << "同一" << QStringList{"IDS_A"} << "表示 1 / 全 5 行";
+        QTest::newRow("nothing found") << "メロン"
+                                       << "すべて" << QStringList{} << "表示 0 / 全 5 行";
     }
 
     void the_list_shows_the_rows_that_pass_the_filter() {

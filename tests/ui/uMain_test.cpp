@@ -389,10 +389,26 @@ private slots:
         QStringList items;
         for (QAction* a : w.Find<QMenu>("PopupMenu1")->actions())
             items << a->objectName() + (a->isSeparator() ? "-" : ":" + a->text()) + (a->isVisible() ? "" : " hidden");
-        QCOMPARE(items, QStringList({"Open:開く...", "N2-", "SellAll:全選択", "N1-", "ID:ＩＤをコピー",
-                                     "TEXT:テキストをコピー", "STR1:STR形式でコピー", "N3- hidden", "N4-",
-                                     "CSV1:CSV で書き出す...", "Carry:翻訳を引き継いで保存...", "Review:翻訳を確認...",
-                                     "Fill:訳文を取り込んで保存..."}));
+        QCOMPARE(items, QStringList({"Open:開く...",
+                                     "N2-",
+                                     "SellAll:全選択",
+                                     "N1-",
+                                     "ID:ＩＤをコピー",
+                                     "TEXT:テキストをコピー",
+                                     "STR1:STR形式でコピー",
+                                     "N3- hidden",
+                                     "N4-",
+                                     "CSV1:CSV で書き出す...",
+                                     "Carry:翻訳を引き継いで保存...",
+                                     "Review:翻訳を確認...",
+                                     "Fill:訳文を取り込んで保存...",
+                                     "N5-",
+                                     "OpenTr:翻訳を開く...",
+                                     "SaveTr:翻訳を保存",
+                                     "UndoTr:訳文を元に戻す",
+                                     "RedoTr:訳文をやり直す",
+                                     "PasteTr:訳文に貼り付け",
+                                     "TakeSug:候補を訳文に入れる"}));
         QCOMPARE(w.Find<QAction>("STR1")->shortcut(), QKeySequence(QKeySequence::Copy));
         QCOMPARE(w.Find<QAction>("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     }
