@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -64,6 +65,10 @@ std::optional<SaveAnswer> QtDialogs::AskSaveFile(const SaveRequest& request) {
 
 std::optional<OpenAnswer> QtDialogs::AskOpenFile(const OpenRequest& request) {
     return Run(*MakeOpenDialog(request, parent_));
+}
+
+bool QtDialogs::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::MakeMessageBox(MessageKind kind, const QString& title, const QString& text,

@@ -93,6 +93,7 @@ void TfmMain::BuildForm() {
     setTabOrder(BtnClear, BtnFindings);
 
     BuildPopupMenu();
+    BuildHelp();
     PlaceControls();
 }
 
