@@ -28,8 +28,12 @@ QString PathIn(const QString& programFolder, const char* folder, const QString& 
 } // namespace
 
 QString Language(const QLocale& locale) {
-    const QLocale::Language language = locale.language();
-    return language == QLocale::Japanese || language == QLocale::C ? QStringLiteral("ja") : QStringLiteral("en");
+    // The languages of the user interface rather than the locale's own: on Windows the system locale is that of
+    // the formats (dates, numbers), which a Japanese user may have set otherwise.
+    const QStringList languages = locale.uiLanguages();
+    const QString first = languages.isEmpty() ? QStringLiteral("C") : languages.first();
+    return first == QLatin1String("C") || first.startsWith(QLatin1String("ja")) ? QStringLiteral("ja")
+                                                                                : QStringLiteral("en");
 }
 
 QString FileName(const QString& language) {

@@ -10,7 +10,8 @@ class QLocale;
 // Linux (/usr/share/doc/velbrook from the Debian package), in the build tree's docs/ when run from there.
 namespace ui::guide {
 
-// "ja" where the user's language is Japanese or none is set (the C locale), else "en": the two guides there are.
+// "ja" where the user's first language is Japanese or none is set (the C locale), else "en": the two guides there
+// are. For the system's locale, the languages the user chose for the system's texts.
 QString Language(const QLocale& locale);
 
 // The guide's file name in `language`: "guide.ja.html".

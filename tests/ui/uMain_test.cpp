@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(items, QStringList({"Open:開く...", "N2-", "SellAll:全選択", "N1-", "ID:ＩＤをコピー",
                                      "TEXT:テキストをコピー", "STR1:STR形式でコピー", "N3- hidden", "N4-",
                                      "CSV1:CSV で書き出す...", "Carry:翻訳を引き継いで保存...", "Review:翻訳を確認...",
-                                     "Fill:訳文を取り込んで保存..."}));
+                                     "Fill:訳文を取り込んで保存...", "N5-", "Help:ヘルプ"}));
         QCOMPARE(w.Find<QAction>("STR1")->shortcut(), QKeySequence(QKeySequence::Copy));
         QCOMPARE(w.Find<QAction>("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     }
