@@ -57,9 +57,10 @@ package: deps
 
 # The window with the samples merged, on a virtual X display, as docs/screenshot.png: the changed characters of the
 # 更新 rows marked, and the tooltip of one of them with both texts. Then its save dialog, as a Japanese desktop shows
-# it, as docs/save-dialog.png. Then the translation old_en.str opened beside them, a row's 訳文 being edited, as
-# docs/translation.png. The samples are copied into a new, empty home folder, where the dialog opens: the
-# pictures show no folder of the machine they were taken on.
+# it, as docs/save-dialog.png; then the carry of old_en.str onto the samples: its save prompt with its check box
+# (docs/carry-dialog.png) and the to-do list's (docs/todo-dialog.png); then the translation old_en.str opened beside
+# them, a row's 訳文 being edited, as docs/translation.png. The samples are copied into a new, empty home folder,
+# where the dialogs open: the pictures show no folder of the machine they were taken on.
 screenshot: deps
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELBROOK_BUILD_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS) --target velbrook-screenshot
@@ -68,8 +69,9 @@ screenshot: deps
 	xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
 	    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$$home" QT_QPA_PLATFORM=xcb LC_ALL=ja_JP.UTF-8 \
 	    $(RELEASE)/src/ui/velbrook-screenshot docs/screenshot.png --tooltip IDS_NPC_GREETING \
-	    --save-dialog docs/save-dialog.png --translation "$$home/old_en.str" --original "$$home/old.str" \
-	    --translation-picture docs/translation.png "$$home/old.str" "$$home/new.str"
+	    --save-dialog docs/save-dialog.png --carry-dialog docs/carry-dialog.png --todo-dialog docs/todo-dialog.png \
+	    --translation "$$home/old_en.str" --original "$$home/old.str" --translation-picture docs/translation.png \
+	    "$$home/old.str" "$$home/new.str"
 
 # The Windows programs, cross-built with mingw-w64: ICU and qtbase are built once into build/windows/deps (about
 # 68 minutes on a new 2-core machine, qtbase alone about 45), then the project, packed as

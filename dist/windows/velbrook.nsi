@@ -290,6 +290,9 @@ Section "velbrook" SecProgram
 
     CreateShortCut "$SMPROGRAMS\velbrook.lnk" "$INSTDIR\velbrook.exe" "" "$INSTDIR\velbrook.exe" 0 SW_SHOWNORMAL \
         "" "${DESCRIPTION}"
+    ; The user's guide, opened by the browser that owns .html.
+    CreateShortCut "$SMPROGRAMS\velbrook の使い方.lnk" "$INSTDIR\guide.ja.html" "" "" 0 SW_SHOWNORMAL "" \
+        "velbrook の使い方（ブラウザーで開きます）"
     WriteRegStr SHCTX "${APP_PATHS_KEY}" "" "$INSTDIR\velbrook.exe"
 
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "velbrook"
@@ -395,6 +398,7 @@ Section "Uninstall"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
     Delete "$SMPROGRAMS\velbrook.lnk"
+    Delete "$SMPROGRAMS\velbrook の使い方.lnk"
     DeleteRegKey SHCTX "${APP_PATHS_KEY}"
 
     !include "${UNFILES}"

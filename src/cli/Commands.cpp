@@ -249,6 +249,19 @@ standard error and exit 2. Messages go to standard error in UTF-8; standard outp
 contents and STR output are Shift_JIS (CP932) bytes, CSV output too unless --csv-encoding utf-8.
 )";
 
+// Where the user's guide is installed, as the window's --help ends too.
+#ifdef _WIN32
+constexpr const char* kGuide = R"(
+The user's guide: guide.ja.html (Japanese) and guide.en.html (English) beside velbrook.exe;
+F1 in the window opens it.
+)";
+#else
+constexpr const char* kGuide = R"(
+The user's guide: /usr/share/doc/velbrook/guide.ja.html (Japanese) and guide.en.html (English)
+(share/doc/velbrook under the installation's prefix); F1 in the window opens it.
+)";
+#endif
+
 // The column a name stands for, counted from 0; -1 for no column.
 int ParseColumn(const std::string& name) {
     static const char* const kNames[][2] = {
@@ -549,7 +562,7 @@ bool Wants(const std::vector<std::string>& args, std::initializer_list<const cha
 int Run(const std::vector<std::string>& args, Context& context) {
     // --help wins over everything, then --version, as for the window program.
     if (Wants(args, {"--help", "-h"})) {
-        std::cout << kHelp << std::flush;
+        std::cout << kHelp << kGuide << std::flush;
         return 0;
     }
     if (Wants(args, {"--version"})) {

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Guide.h"
 #include "NativePath.h"
 
 #include <cstring>
@@ -130,7 +131,7 @@ QStringList ProgramArguments::Ours() const {
 }
 
 QString HelpText() {
-    return QString::fromUtf8(kHelp);
+    return QString::fromUtf8(kHelp) + QLatin1Char('\n') + guide::HelpLines();
 }
 
 QString VersionText() {

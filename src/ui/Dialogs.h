@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -61,6 +62,12 @@ public:
     virtual std::optional<OpenAnswer> AskOpenFile(const OpenRequest& request) = 0;
     // Asks `text` with the answers save, do not save and cancel; closing the box cancels.
     virtual SaveChanges AskSaveChanges(const QString& title, const QString& text) = 0;
+    // Asks the system to show `url` (the user's guide) in its browser; false where it could not. Those who never
+    // open one (the benchmarks, the screenshot) keep this.
+    virtual bool OpenUrl(const QUrl& url) {
+        Q_UNUSED(url);
+        return false;
+    }
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -97,6 +98,10 @@ SaveChanges QtDialogs::SaveChangesAnswer(const QMessageBox& box) {
     if (clicked->objectName() == QStringLiteral("Discard"))
         return SaveChanges::Discard;
     return SaveChanges::Cancel;
+}
+
+bool QtDialogs::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::MakeMessageBox(MessageKind kind, const QString& title, const QString& text,

@@ -22,6 +22,7 @@ public:
     std::optional<SaveAnswer> AskSaveFile(const SaveRequest& request) override;
     std::optional<OpenAnswer> AskOpenFile(const OpenRequest& request) override;
     SaveChanges AskSaveChanges(const QString& title, const QString& text) override;
+    bool OpenUrl(const QUrl& url) override;
 
     // The dialogs, built and filled but not shown, so that they can be checked without a user.
     static std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& title, const QString& text,

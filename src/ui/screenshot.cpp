@@ -1,9 +1,11 @@
 // Shows the real window with STR files merged into it and saves a picture of it: the picture in the README.
-// Usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png]
-//        [--translation TR --original ORIG --translation-picture PICTURE.png [--edit ID]] FILE...
-// (run under a display, e.g. xvfb-run; see `make screenshot`). With --tooltip, the pointer rests on the current
-// text of the row ID and its tooltip is in the picture too. With --save-dialog, the Save button is clicked
-// afterwards and a picture of the save dialog, in the folder of the first FILE, goes to DIALOG.png. With
+// Usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] [--carry-dialog DIALOG.png]
+// [--todo-dialog DIALOG.png] [--translation TR --original ORIG --translation-picture PICTURE.png [--edit ID]] FILE...
+// (run under a display, e.g. xvfb-run; see `make screenshot`). With --tooltip, the pointer rests on the current text
+// of the row ID and its tooltip is in the picture too. With --save-dialog, the Save button is clicked afterwards and
+// a picture of the save dialog, in the folder of the first FILE, goes to DIALOG.png. With --carry-dialog and
+// --todo-dialog, the translation old_en.str of old.str in that folder is carried over to the files merged: the
+// pictures of its save prompt (with its check box) and of the to-do list's (with its file types listed). With
 // --translation, the translation TR made from ORIG is opened last, the 訳文 of the row ID (--edit) is being edited,
 // and a picture of the wider window goes to PICTURE.png.
 #include "Dialogs.h"
@@ -11,7 +13,10 @@
 #include "Translations.h"
 #include "uMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -30,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -65,31 +72,80 @@ void FitColumns(QFileDialog& dialog) {
     splitter->setSizes({placesWidth, splitter->width() - splitter->handleWidth() - placesWidth});
 }
 
-// Nobody is there to close the boxes. The save prompt is shown for a moment, its picture taken, and cancelled.
+// Nobody is there to close the boxes. A save prompt with a picture to take is shown for a moment, its picture taken,
+// and answered as told (cancelled where no answer is given); the open prompts take their answers in turn.
 class NoDialogs final : public ui::Dialogs {
 public:
+    struct Shot {
+        QString picture;
+        QString answer;
+        bool showTypes = false; // the list of file types open in the picture
+        bool saved = false;
+    };
+
     void Beep() override {}
     void ShowMessage(ui::MessageKind, const QString& title, const QString& text) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     }
     std::optional<ui::SaveAnswer> AskSaveFile(const ui::SaveRequest& request) override {
-        if (dialogPicture.isEmpty())
+        const auto shot = shots.find(request.title);
+        if (shot == shots.end())
             return std::nullopt;
+        if (shot->second.picture.isEmpty())
+            return Answer(shot->second, request);
         std::unique_ptr<QFileDialog> dialog = ui::QtDialogs::MakeSaveDialog(request, parent);
         dialog->resize(760, 420);
         dialog->show();
         Wait(1000); // the folder is listed on a thread of its own
         FitColumns(*dialog);
         Wait(300);
-        dialogSaved = dialog->grab().save(dialogPicture);
-        return std::nullopt;
+        shot->second.saved = Picture(*dialog, shot->second.showTypes).save(shot->second.picture);
+        return Answer(shot->second, request);
     }
-    std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override { return std::nullopt; }
+    // The dialog; with its list of file types open, the dialog and the list drawn where they are on the screen,
+    // on the dialog's background, so that nothing behind them shows.
+    static QPixmap Picture(QFileDialog& dialog, bool showTypes) {
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (!showTypes || !types)
+            return dialog.grab();
+        types->showPopup();
+        Wait(500);
+        QWidget* list = types->view()->window();
+        const QRect area = dialog.frameGeometry().united(list->frameGeometry());
+        QPixmap picture(area.size());
+        picture.fill(dialog.palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        painter.drawPixmap(dialog.frameGeometry().topLeft() - area.topLeft(), dialog.grab());
+        painter.drawPixmap(list->frameGeometry().topLeft() - area.topLeft(), list->grab());
+        painter.end();
+        types->hidePopup();
+        return picture;
+    }
+    static std::optional<ui::SaveAnswer> Answer(const Shot& shot, const ui::SaveRequest& request) {
+        if (shot.answer.isEmpty())
+            return std::nullopt;
+        return ui::SaveAnswer{shot.answer, request.filterIndex, request.optionChecked};
+    }
+    std::optional<ui::OpenAnswer> AskOpenFile(const ui::OpenRequest&) override {
+        if (openAnswers.isEmpty())
+            return std::nullopt;
+        return ui::OpenAnswer{openAnswers.takeFirst(), 0, false};
+    }
+
+    // Whether every picture asked for was taken.
+    bool AllSaved() const {
+        return std::all_of(shots.begin(), shots.end(), [](const auto& shot) {
+            if (shot.second.picture.isEmpty() || shot.second.saved)
+                return true;
+            std::fprintf(stderr, "velbrook-screenshot: cannot write %s\n", qPrintable(shot.second.picture));
+            return false;
+        });
+    }
     ui::SaveChanges AskSaveChanges(const QString&, const QString&) override { return ui::SaveChanges::Discard; }
 
     QWidget* parent = nullptr;
-    QString dialogPicture;
-    bool dialogSaved = false;
+    std::map<QString, Shot> shots; // by the prompt's title
+    QStringList openAnswers;
 };
 
 // Asks the list for the tooltip of the current text of the row `id`, as a resting pointer does.
@@ -127,13 +183,18 @@ int main(int argc, char* argv[]) {
         else if (args.at(1) == QStringLiteral("--edit"))
             editId = args.at(2);
         else if (args.at(1) == QStringLiteral("--save-dialog"))
-            dialogs.dialogPicture = args.at(2);
+            dialogs.shots[QStringLiteral("保存ファイルの指定")].picture = args.at(2);
+        else if (args.at(1) == QStringLiteral("--carry-dialog"))
+            dialogs.shots[QStringLiteral("引き継いだ翻訳の保存")].picture = args.at(2);
+        else if (args.at(1) == QStringLiteral("--todo-dialog"))
+            dialogs.shots[QStringLiteral("未翻訳一覧の保存")] = {args.at(2), QString(), true};
         else
             break;
         args.remove(1, 2);
     }
     if (args.size() < 2 || args.at(1).startsWith(QStringLiteral("--"))) {
         std::fprintf(stderr, "usage: velbrook-screenshot OUT.png [--tooltip ID] [--save-dialog DIALOG.png] "
+                             "[--carry-dialog DIALOG.png] [--todo-dialog DIALOG.png] "
                              "[--translation TR --original ORIG --translation-picture PICTURE.png [--edit ID]] "
                              "FILE...\n");
         return 2;
@@ -173,13 +234,21 @@ int main(int argc, char* argv[]) {
         status = !picture.isNull() && picture.save(args.at(0)) ? 0 : 1;
         if (status != 0)
             std::fprintf(stderr, "velbrook-screenshot: cannot write %s\n", qPrintable(args.at(0)));
-        if (!dialogs.dialogPicture.isEmpty()) {
+        if (dialogs.shots.count(QStringLiteral("保存ファイルの指定")))
             fmMain.BtnSaveClick();
-            if (!dialogs.dialogSaved) {
-                std::fprintf(stderr, "velbrook-screenshot: cannot write %s\n", qPrintable(dialogs.dialogPicture));
-                status = 1;
-            }
+        // The carry of the translation beside the first file (old_en.str of old.str) onto the files merged: its
+        // save prompt with the check box, then the to-do list's with its kinds of file.
+        if (dialogs.shots.count(QStringLiteral("引き継いだ翻訳の保存")) ||
+            dialogs.shots.count(QStringLiteral("未翻訳一覧の保存"))) {
+            const QDir folder = QFileInfo(args.at(1)).absoluteDir();
+            dialogs.openAnswers = {folder.filePath(QStringLiteral("old_en.str")),
+                                   folder.filePath(QStringLiteral("old.str"))};
+            dialogs.shots[QStringLiteral("引き継いだ翻訳の保存")].answer =
+                folder.filePath(QStringLiteral("new_en.str"));
+            fmMain.CarryClick();
         }
+        if (!dialogs.AllSaved())
+            status = 1;
         if (translationPicture.isEmpty()) {
             app.quit();
             return;

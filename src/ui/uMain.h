@@ -106,6 +106,11 @@ public:
     // Edits the 訳文 of the current row in place.
     void EditTranslationClick();
     const translation::OpenTranslation* Translation() const noexcept { return open_.get(); }
+    // uMainHelp.cpp: F1 and ヘルプ open the user's guide in the user's language in the system's browser; where it
+    // is not installed, a box says where it should be.
+    void HelpClick();
+    // The folder the guide is looked for from: the program's own unless set (tests set another).
+    void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
 
     bool IsStrFile(const QString& fileName) const;
     // The beep and the box for a file that fails the format check; a file that begins with UTF-8's byte order mark
@@ -180,6 +185,7 @@ private:
     void PlaceControls();
     void ShowPopupMenu(const QPoint& viewportPos);
     void ShowPopupMenuAtCurrentRow();
+    void BuildHelp();
 
     // Changes the rows inside one model reset and applies the filter again to what they have become; the selection
     // and the current row stay with their rows where these are still shown.
@@ -318,6 +324,9 @@ private:
     QAction* PasteTr = nullptr;
     QAction* TakeSug = nullptr;
     TableModel* model_ = nullptr;
+    QString programFolder_;
+    QAction* N6 = nullptr;
+    QAction* Help = nullptr;
 };
 
 } // namespace ui

@@ -105,6 +105,7 @@ void TfmMain::BuildForm() {
     setTabOrder(BtnClear, BtnFindings);
 
     BuildPopupMenu();
+    BuildHelp();
     PlaceControls();
 }
 

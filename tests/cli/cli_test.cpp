@@ -132,6 +132,11 @@ TEST_F(Cli, help_explains_every_command_on_standard_output) {
                              "utf-8",
                              "sjis"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    // It ends with where the user's guide is.
+    const std::size_t guide = r.out.rfind("The user's guide: ");
+    ASSERT_NE(guide, std::string::npos);
+    EXPECT_NE(r.out.find("guide.ja.html", guide), std::string::npos);
+    EXPECT_EQ(r.out.find("\n\n", guide), std::string::npos);
 }
 
 // As the window program answers: its name and the version, on standard output.

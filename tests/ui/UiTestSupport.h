@@ -72,6 +72,13 @@ public:
         return answer;
     }
 
+    // The system's browser: the URL recorded; it shows it unless told otherwise.
+    bool OpenUrl(const QUrl& url) override {
+        openedUrls.push_back(url);
+        events.push_back(QStringLiteral("open url"));
+        return browserOpens;
+    }
+
     // The next scripted answer, taken off the script; none left: cancel. Taken apart, not copied whole: GCC 12 at
     // -O2 takes the copy of an optional QString for a read of an uninitialised one.
     template <typename Answer> static std::optional<Answer> NextAnswer(std::deque<std::optional<Answer>>& answers) {
@@ -89,6 +96,7 @@ public:
         messages.clear();
         saveRequests.clear();
         openRequests.clear();
+        openedUrls.clear();
     }
 
     QStringList events; // "beep", "title:text", "save prompt", "open prompt", "ask:title:text"
@@ -98,6 +106,8 @@ public:
     std::vector<ui::OpenRequest> openRequests;
     std::deque<std::optional<ui::OpenAnswer>> openAnswers;
     std::deque<ui::SaveChanges> saveChangesAnswers;
+    std::vector<QUrl> openedUrls;
+    bool browserOpens = true;
 };
 
 // Program text (ANSI code page) from UTF-8 source text, and back.

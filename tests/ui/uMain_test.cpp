@@ -408,7 +408,9 @@ private slots:
                                      "UndoTr:訳文を元に戻す",
                                      "RedoTr:訳文をやり直す",
                                      "PasteTr:訳文に貼り付け",
-                                     "TakeSug:候補を訳文に入れる"}));
+                                     "TakeSug:候補を訳文に入れる",
+                                     "N6-",
+                                     "Help:ヘルプ"}));
         QCOMPARE(w.Find<QAction>("STR1")->shortcut(), QKeySequence(QKeySequence::Copy));
         QCOMPARE(w.Find<QAction>("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     }
