@@ -530,6 +530,12 @@ void OpenTranslation::Edit(std::vector<std::pair<std::uint32_t, std::string>> ed
     std::vector<Impl::Change> step;
     step.reserve(edits.size());
     for (auto& [entry, text] : edits) {
+        // An emptied 訳文 is no translation, as an empty msgstr is none: the row is to translate again; unless its
+        // original is empty too, which the empty text translates.
+        if (text.empty() && !m.RowOf(entry).Text.empty()) {
+            step.push_back({entry, kNone, kNone, TranslationState::None, TranslationState::Todo});
+            continue;
+        }
         const auto placed = static_cast<std::uint32_t>(m.edited.size()) | kEdited;
         m.edited.push_back(std::move(text));
         step.push_back({entry, kNone, placed, TranslationState::None, TranslationState::Done});

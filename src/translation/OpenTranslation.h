@@ -98,7 +98,8 @@ public:
     std::string_view SuggestedText(std::size_t entry) const;
 
     // Edits: each call is one step of undo. An edited entry becomes 済, also where its text stays the same (a
-    // former translation confirmed as it is).
+    // former translation confirmed as it is); one whose text is emptied becomes 未訳, written as the carry writes
+    // a row to translate, unless its original text is empty as well.
     void Edit(std::size_t entry, std::string text);
     void Edit(std::vector<std::pair<std::uint32_t, std::string>> edits); // one step: a column pasted
     // Writes the suggestion into 訳文, as an edit; false where the row has none.

@@ -88,10 +88,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return ToolTip(index);
     case Qt::DecorationRole:
-        // The mark of a row whose translation the review finds fault with.
+        // The mark of a translated row whose text the review finds fault with. A row still to translate is marked
+        // by its state: that it is untranslated is no news, and its findings stay in its tooltip.
         if (index.column() == kTranslationState && open_) {
             const std::uint32_t entry = EntryAt(index.row());
-            if (entry != translation::OpenTranslation::kNone && !open_->Findings(entry).empty())
+            if (entry != translation::OpenTranslation::kNone &&
+                open_->State(entry) == translation::TranslationState::Done && open_->FindingCountOf(entry) > 0)
                 return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         }
         return {};

@@ -14,7 +14,7 @@ namespace ui {
 
 void TfmMain::BuildHelp() {
     N6 = new QAction(this);
-    N6->setObjectName(QStringLiteral("N5"));
+    N6->setObjectName(QStringLiteral("N6"));
     N6->setSeparator(true);
     Help = new QAction(QStringLiteral("ヘルプ"), this);
     Help->setObjectName(QStringLiteral("Help"));

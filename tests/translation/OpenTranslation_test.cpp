@@ -170,6 +170,16 @@ TEST(OpenTranslation, edits_undo_redo_and_the_saved_state) {
     open.Undo();
     EXPECT_TRUE(open.Modified());
     EXPECT_EQ(open.Counts(), (translation::TranslationCounts{2, 2, 2}));
+
+    // A former translation emptied: nothing translated, the row written with its own text, as the carry writes it.
+    open.Edit(c, "");
+    EXPECT_EQ(open.State(c), S::Todo);
+    EXPECT_EQ(open.Text(c), "");
+    EXPECT_EQ(open.Written(c).Text, Sj("え"));
+    EXPECT_EQ(open.Counts(), (translation::TranslationCounts{2, 3, 1}));
+    open.Undo();
+    EXPECT_EQ(open.State(c), S::Check);
+    EXPECT_EQ(open.Text(c), "c");
 }
 
 TEST(OpenTranslation, typed_text_becomes_code_page_bytes_or_is_refused) {
@@ -363,16 +373,16 @@ TEST(OpenTranslation, saved_bytes_equal_carry_then_fill_of_its_po) {
         Life life(seed);
         OpenTranslation& open = *life.open;
         EditAtRandom(open, life.rows, life.versions, 12);
-        // An empty 訳文 is a PO's untranslated unit, which fill leaves: the two ways part there.
-        for (std::size_t e = 0; e < open.size(); ++e)
-            if (open.State(e) == S::Done && open.Written(e).Text.empty())
-                open.Edit(e, "x");
-        open.Save(dir.Path("model.str"));
-
         // The command line's way: carry, its PO with the 済 rows' texts filled in, fill, save.
         const strio::PackedStrList original(life.first);
         const strio::PackedStrList old(tablelife::TranslateAll(life.first));
         const translation::CarriedTranslation carried = translation::CarryTranslation(life.rows, original, old);
+        // A carried text emptied is to translate again here; a PO cannot say so (an empty msgstr is no text to
+        // fill, and the carried text stays): such rows get a text of their own.
+        for (std::size_t e = 0; e < open.size(); ++e)
+            if (open.State(e) == S::Todo && carried.Entries[e].Translation != translation::CarriedEntry::kNone)
+                open.Edit(e, "x");
+        open.Save(dir.Path("model.str"));
         std::string po;
         translation::WriteBilingualPo(carried, original, {"new.str", "en"},
                                       [&po](std::string_view bytes) { po += bytes; });

@@ -287,6 +287,9 @@ private slots:
         QVERIFY(Cell(w, "IDS_MSG_SAVE", kState, Qt::ToolTipRole).contains(QStringLiteral("注意：")));
         QCOMPARE(w.Find<QPushButton>("BtnFindings")->text(), QStringLiteral("注意 %1 件").arg(Open(w).FindingCount()));
         QVERIFY(!List(w)->model()->index(RowOf(w, "IDS_MENU_START"), kState).data(Qt::DecorationRole).isValid());
+        // A row still to translate is marked by its state alone; its tooltip still says what the review finds.
+        QVERIFY(!List(w)->model()->index(RowOf(w, "IDS_MSG_AUTOSAVE"), kState).data(Qt::DecorationRole).isValid());
+        QVERIFY(Cell(w, "IDS_MSG_AUTOSAVE", kState, Qt::ToolTipRole).contains(QStringLiteral("注意：")));
         // Its list holds the open translation's findings as they are now.
         w.Find<QPushButton>("BtnFindings")->click();
         const auto* findings = w.window->findChild<QTableView*>(QStringLiteral("LstFindings"));
