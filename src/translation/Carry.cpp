@@ -259,7 +259,11 @@ void AddSuggestionsFrom(CarriedTranslation& carried, const TranslationMemory& me
 } // namespace
 
 SuggestionMemory::SuggestionMemory(const strio::PackedStrList& original, const strio::PackedStrList& oldTranslation)
-    : pairs_(PairTranslation(original, oldTranslation)), memory_(original, oldTranslation, pairs_) {}
+    : SuggestionMemory(original, oldTranslation, PairTranslation(original, oldTranslation)) {}
+
+SuggestionMemory::SuggestionMemory(const strio::PackedStrList& original, const strio::PackedStrList& oldTranslation,
+                                   TranslationPairs pairs)
+    : pairs_(std::move(pairs)), memory_(original, oldTranslation, pairs_) {}
 
 void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& original, bool putExact) {
     const TranslationMemory memory(original, *carried.Translation, carried.Pairs);

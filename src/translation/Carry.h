@@ -90,6 +90,9 @@ void AddSuggestions(CarriedTranslation& carried, const strio::PackedStrList& ori
 class SuggestionMemory {
 public:
     SuggestionMemory(const strio::PackedStrList& original, const strio::PackedStrList& oldTranslation);
+    // The same with the lists already paired (a carry's Pairs), which saves pairing them again.
+    SuggestionMemory(const strio::PackedStrList& original, const strio::PackedStrList& oldTranslation,
+                     TranslationPairs pairs);
     SuggestionMemory(const SuggestionMemory&) = delete;
     SuggestionMemory& operator=(const SuggestionMemory&) = delete;
 

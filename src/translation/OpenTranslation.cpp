@@ -153,8 +153,9 @@ struct OpenTranslation::Impl {
 void OpenTranslation::Impl::Open(table::MergeProgress* progress) {
     if (translation.size() >= kEdited)
         throw std::length_error("too many entries in the translation");
+    TranslationPairs pairs;
     {
-        const CarriedTranslation carry = CarryTranslation(rows, original, translation, progress);
+        CarriedTranslation carry = CarryTranslation(rows, original, translation, progress);
         carried = carry.Counts;
         const std::size_t n = carry.Entries.size();
         number.resize(n);
@@ -189,6 +190,7 @@ void OpenTranslation::Impl::Open(table::MergeProgress* progress) {
                 ++counts.Todo;
             }
         }
+        pairs = std::move(carry.Pairs); // the suggestions' memory reads them
     }
     const std::vector<std::uint32_t> inFile = rows.LastFileOrder();
     newVersion = inFile.size() != original.size();
@@ -198,8 +200,9 @@ void OpenTranslation::Impl::Open(table::MergeProgress* progress) {
     }
     BuildGroups();
     ReviewAll();
-    building =
-        std::async(std::launch::async, [this] { return std::make_unique<SuggestionMemory>(original, translation); });
+    building = std::async(std::launch::async, [this, pairs = std::move(pairs)]() mutable {
+        return std::make_unique<SuggestionMemory>(original, translation, std::move(pairs));
+    });
 }
 
 void OpenTranslation::Impl::BuildGroups() {
