@@ -39,7 +39,7 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent) {
 
     EdtSearch = new QLineEdit(this);
     EdtSearch->setObjectName(QStringLiteral("EdtSearch"));
-    EdtSearch->setPlaceholderText(QStringLiteral("識別・テキスト・訳文を検索"));
+    EdtSearch->setPlaceholderText(QStringLiteral("識別・テキストを検索"));
     EdtSearch->setClearButtonEnabled(true);
     LblSearch = new QLabel(QStringLiteral("検索(&F):"), this);
     LblSearch->setObjectName(QStringLiteral("LblSearch"));
@@ -88,6 +88,11 @@ std::optional<translation::TranslationState> FilterBar::TranslationFilter() cons
     if (state < kTranslationStates)
         return std::nullopt;
     return static_cast<translation::TranslationState>(state - kTranslationStates);
+}
+
+void FilterBar::SearchesTranslation(bool searches) {
+    EdtSearch->setPlaceholderText(searches ? QStringLiteral("識別・テキスト・訳文を検索")
+                                           : QStringLiteral("識別・テキストを検索"));
 }
 
 void FilterBar::FocusSearch() {

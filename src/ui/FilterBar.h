@@ -24,6 +24,8 @@ public:
     // The translation's state chosen (未訳, 要確認), which only rows of an open translation have; none for the
     // others.
     std::optional<translation::TranslationState> TranslationFilter() const;
+    // The search field's hint names 訳文 too while a translation is open, whose texts the search then covers.
+    void SearchesTranslation(bool searches);
     // Puts the focus into the search field, its text selected, as Ctrl+F does.
     void FocusSearch();
 

@@ -109,6 +109,7 @@ void TfmMain::ShowRowCount() {
     const QString all = QString::number(rows_.size());
     LblRows->setText(model_->ShowsAll() ? QStringLiteral("全 %1 行").arg(all)
                                         : QStringLiteral("表示 %1 / 全 %2 行").arg(model_->rowCount()).arg(all));
+    PnlFilter->SearchesTranslation(open_ != nullptr);
     PlaceControls();
 }
 

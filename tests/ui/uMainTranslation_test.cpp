@@ -203,6 +203,7 @@ private slots:
         state->setCurrentText(QStringLiteral("要確認"));
         QCOMPARE(List(w)->model()->rowCount(), 3);
         state->setCurrentText(QStringLiteral("すべて"));
+        QCOMPARE(w.Find<QLineEdit>("EdtSearch")->placeholderText(), QStringLiteral("識別・テキスト・訳文を検索"));
         w.Find<QLineEdit>("EdtSearch")->setText(QStringLiteral("travel"));
         QCOMPARE(List(w)->model()->rowCount(), 1);
         QCOMPARE(Cell(w, "IDS_NPC_GREETING", 2), QStringLiteral("IDS_NPC_GREETING"));
@@ -225,6 +226,7 @@ private slots:
         QVERIFY(!w.window->Translation());
         QCOMPARE(List(w)->model()->columnCount(), 5);
         QVERIFY(!w.Find<QPushButton>("BtnSaveTranslation")->isVisible());
+        QCOMPARE(w.Find<QLineEdit>("EdtSearch")->placeholderText(), QStringLiteral("識別・テキストを検索"));
         QVERIFY(w.dialogs.events.isEmpty());
     }
 
