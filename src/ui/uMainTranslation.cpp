@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -200,6 +201,10 @@ void TfmMain::EditTranslationClick() {
     LstView->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
     LstView->scrollTo(cell);
     LstView->edit(cell);
+    // The caret after the text, nothing selected: what is typed goes on from a former translation, never replaces
+    // it at the first key.
+    if (auto* editor = qobject_cast<QLineEdit*>(LstView->indexWidget(cell)))
+        editor->end(false);
 }
 
 void TfmMain::UndoClick() {

@@ -245,6 +245,8 @@ private slots:
         QTest::keyClick(List(w), Qt::Key_Return);
         QVERIFY(Editor(w) && Editor(w)->isVisible());
         QCOMPARE(Editor(w)->text(), QStringLiteral("Settings"));
+        QVERIFY(!Editor(w)->hasSelectedText()); // typing goes on from the former translation
+        QCOMPARE(Editor(w)->cursorPosition(), 8);
         QTest::keyClick(Editor(w), Qt::Key_Return);
         QCoreApplication::processEvents();
         QCOMPARE(Cell(w, "IDS_MENU_OPTIONS", kState), QStringLiteral("済"));
