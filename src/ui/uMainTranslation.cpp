@@ -18,9 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 #include <utility>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -131,6 +134,13 @@ void TfmMain::ArrangeTranslationColumns() {
         columns->moveSection(columns->visualIndex(TableModel::kTranslationState), TableModel::kCurrentText + 2);
         for (int c : {TableModel::kTranslation, TableModel::kTranslationState})
             columns->resizeSection(c, ColumnWidth(c));
+        // A window narrower than its columns would hide 訳状態 past its edge: it grows to show them all, as far as
+        // the screen allows. A maximized one stays as it is.
+        const int wanted = width() - LstView->viewport()->width() + columns->length();
+        if (!isMaximized() && !isFullScreen() && wanted > width()) {
+            const QRect available = screen() ? screen()->availableGeometry() : QRect();
+            resize(available.isValid() ? std::min(wanted, available.width()) : wanted, height());
+        }
     } else {
         ShowFindingsNote(0);
         ShowNote(QString());

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -163,7 +164,14 @@ class uMainTranslationTest : public QObject {
 private slots:
     void opens_a_translation_beside_two_merged_versions() {
         Window w;
+        w.window->resize(640, 480);
         OpenSamples(w);
+        // The window grows to show the two columns more, as far as the screen allows.
+        const int screenWidth = w.window->screen()->availableGeometry().width();
+        QVERIFY2(w.window->width() == screenWidth ||
+                     List(w)->horizontalHeader()->length() <= List(w)->viewport()->width(),
+                 qPrintable(QString::number(w.window->width())));
+        QVERIFY(w.window->width() > 640);
         QCOMPARE(w.dialogs.openRequests.size(), std::size_t(2));
         QCOMPARE(w.dialogs.openRequests.at(1).fileName, Sample(w, "old.str")); // the version before the newest
         QVERIFY(w.window->Translation());
