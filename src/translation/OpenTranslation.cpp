@@ -55,7 +55,6 @@ TypedText FromTyped(std::u16string_view typed) {
 
 namespace {
 
-constexpr std::uint32_t kNone = OpenTranslation::kNone;
 // Below this many entries a thread costs more than it saves.
 constexpr std::size_t kEntriesPerThread = 50'000;
 constexpr std::size_t kMaxThreads = 4;
