@@ -32,11 +32,11 @@ constexpr std::array<Column, TableModel::kTranslationColumns> kColumnList{{
     {"訳状態", 90},
 }};
 
+} // namespace
+
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-} // namespace
 
 QString DecodeText(std::string_view bytes) {
     const std::u16string text = strio::ansi::ToUtf16(bytes);

@@ -102,6 +102,8 @@ int ColumnWidth(int column);
 
 // A cell's text as the list shows it: the bytes decoded from the ANSI code page.
 QString DecodeText(std::string_view bytes);
+// A UTF-8 text of the core (a message, a count) as the window shows it.
+QString FromUtf8(std::string_view text);
 
 // What the tooltip and the bottom bar say of a row's suggestion: 「候補（一致 86%）：text」; empty for none.
 QString SuggestionNote(const translation::OpenTranslation& open, std::uint32_t entry);

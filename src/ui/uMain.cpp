@@ -57,10 +57,6 @@ QStringList DroppedFiles(const QMimeData* mime) {
     return files;
 }
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // Duplicate IDs are those the merge takes for one: keyed as the merge keys them, letter case ignored.
 std::vector<strio::Finding> DiagnoseDroppedFile(const std::string& path, const std::atomic<bool>& stop) {
     return strio::DiagnoseStrFile(path, table::AppendFoldKey, &stop);
@@ -269,7 +265,7 @@ bool TfmMain::IsStrFile(const QString& fileName) const {
 void TfmMain::NotStrFile(const std::string& path) {
     QString text = QStringLiteral("STRファイルではありません");
     if (strio::BeginsWithUtf8ByteOrderMark(path))
-        text += QLatin1Char('\n') + FromUtf8(std::string(strio::kSavedAsUtf8));
+        text += QLatin1Char('\n') + FromUtf8(strio::kSavedAsUtf8);
     dialogs_.Beep();
     dialogs_.ShowMessage(MessageKind::Warning, QStringLiteral("警告"), text);
 }
@@ -299,9 +295,7 @@ void TfmMain::MergeStrings(strio::PackedStrList list, const std::function<void()
             // A new version's translation is a new file: its first save asks for the name.
             if (open_->IsNewVersion())
                 translationTarget_.clear();
-            summary += QLatin1Char('\n') + FromUtf8(translation::CarryText(open_->Carried()));
-            if (const std::string warning = translation::CarryWarning(open_->Carried()); !warning.empty())
-                summary += QLatin1Char('\n') + FromUtf8(warning);
+            summary += QLatin1Char('\n') + CarrySummary(open_->Carried());
         }
     }
     if (beforeSummary)

@@ -48,6 +48,8 @@ extern std::int32_t SortKey;
 // PathBytes(), a file name as the file functions take it, is in NativePath.h.
 // The file types of the prompts for STR files.
 QStringList StrFileTypes();
+// What the carry says once done: "書込：N 引継：K 未翻訳：M" and its warnings, a line each.
+QString CarrySummary(const translation::CarryCounts& counts);
 
 // The main window fmMain: the comparison table in the list LstView with the filter bar above its headings, the
 // bottom bar with Close, Save, Clear, the row count, the note of a file's findings and the progress bar, and the

@@ -153,10 +153,7 @@ void TfmMain::CarryClick() {
         if (const std::optional<SaveAnswer> answer = AskTodoSaveFile(beside, kind))
             SaveTodo(*carried, originalEntries, kind, answer->fileName);
     }
-    QString text = QString::fromStdString(translation::CarryText(counts));
-    if (const std::string warning = translation::CarryWarning(counts); !warning.empty())
-        text += QLatin1Char('\n') + QString::fromStdString(warning);
-    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), text);
+    dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), CarrySummary(counts));
     // The carried translation opens beside the table, as a translation of the newest version, to edit.
     if (!mergedFiles_.isEmpty()) {
         strio::PackedStrList newest;

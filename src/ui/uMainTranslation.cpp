@@ -27,20 +27,12 @@
 
 namespace ui {
 
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString CarrySummary(const translation::CarryCounts& counts) {
     QString text = FromUtf8(translation::CarryText(counts));
     if (const std::string warning = translation::CarryWarning(counts); !warning.empty())
         text += QLatin1Char('\n') + FromUtf8(warning);
     return text;
 }
-
-} // namespace
 
 bool TfmMain::Editing() const {
     // An editor that is closed is hidden at once, and deleted later.

@@ -102,8 +102,7 @@ void TfmMain::ReviewClick() {
     QString text = QStringLiteral("注意 %1 件").arg(count);
     // Read as Shift_JIS all the same, as a merge reads it, and said as a merge says it.
     if (strio::IsSavedAsUtf8(path))
-        text += QLatin1Char('\n') + ShownPath(translation) + QStringLiteral(": ") +
-                QString::fromUtf8(strio::kSavedAsUtf8.data(), static_cast<qsizetype>(strio::kSavedAsUtf8.size()));
+        text += QLatin1Char('\n') + ShownPath(translation) + QStringLiteral(": ") + FromUtf8(strio::kSavedAsUtf8);
     dialogs_.ShowMessage(MessageKind::Confirmation, QStringLiteral("確認"), text);
     if (count > 0)
         BtnFindingsClick();
