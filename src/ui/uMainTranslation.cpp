@@ -49,7 +49,6 @@ void TfmMain::OpenTranslationClick() {
                                                translationFileName_.isEmpty() ? lastFile_ : translationFileName_);
     if (translationFile.isEmpty())
         return;
-    translationFileName_ = translationFile;
     OpenTranslationFiles(translationFile, QString());
 }
 
